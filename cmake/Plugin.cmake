@@ -1,0 +1,66 @@
+# The plug-in. juce_add_plugin makes "Tarnwell" the static library that holds all of
+# the product's code and the JUCE modules; the VST3, the Standalone, the tools, the
+# tests and the benchmarks all link it, so nothing is compiled twice.
+juce_add_plugin(Tarnwell
+    PRODUCT_NAME "TARNWELL"
+    PLUGIN_NAME "TARNWELL"
+    COMPANY_NAME "Brindlewood"
+    COMPANY_WEBSITE ""
+    COMPANY_EMAIL ""
+    PLUGIN_MANUFACTURER_CODE Brwd
+    PLUGIN_CODE Trnw
+    VERSION ${PROJECT_VERSION}
+    DESCRIPTION "TARNWELL"
+    FORMATS VST3 Standalone
+    VST3_CATEGORIES Fx Reverb
+    IS_SYNTH FALSE
+    NEEDS_MIDI_INPUT FALSE
+    NEEDS_MIDI_OUTPUT FALSE
+    IS_MIDI_EFFECT FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS FALSE
+    COPY_PLUGIN_AFTER_BUILD FALSE
+    VST3_COPY_DIR "$ENV{HOME}/.vst3")
+
+file(GLOB_RECURSE TARNWELL_SOURCES CONFIGURE_DEPENDS
+    ${PROJECT_SOURCE_DIR}/source/*.cpp ${PROJECT_SOURCE_DIR}/source/*.h)
+# Platform layers: one file per concern, chosen here instead of #ifdefs in the code.
+list(FILTER TARNWELL_SOURCES EXCLUDE REGEX ".*/platform/(linux|windows)/.*")
+if(WIN32)
+    file(GLOB TARNWELL_PLATFORM_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/source/platform/windows/*.cpp)
+else()
+    file(GLOB TARNWELL_PLATFORM_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/source/platform/linux/*.cpp)
+endif()
+list(APPEND TARNWELL_SOURCES ${TARNWELL_PLATFORM_SOURCES})
+target_sources(Tarnwell PRIVATE ${TARNWELL_SOURCES})
+tarnwell_add_warnings(${TARNWELL_SOURCES})
+target_include_directories(Tarnwell PUBLIC ${PROJECT_SOURCE_DIR}/source)
+
+target_compile_definitions(Tarnwell PUBLIC
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_VST3_CAN_REPLACE_VST2=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_REPORT_APP_USAGE=0
+    JUCE_MODAL_LOOPS_PERMITTED=1
+    # The host-side test loads the built bundle through JUCE's own VST3 hosting.
+    JUCE_PLUGINHOST_VST3=1)
+
+target_link_libraries(Tarnwell
+    PRIVATE
+        juce::juce_audio_utils
+        juce::juce_audio_formats
+        juce::juce_dsp
+    PUBLIC
+        juce::juce_recommended_config_flags)
+
+# Consumers of the library (tools, tests, benchmarks) see the module headers the
+# same way the plug-in wrappers do.
+function(tarnwell_link_shared_code target)
+    target_link_libraries(${target} PRIVATE Tarnwell)
+    target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:Tarnwell,INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${target} PRIVATE JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
+        $<IF:$<CONFIG:Debug>,DEBUG=1 _DEBUG=1,NDEBUG=1 _NDEBUG=1>)
+    if(NOT WIN32)
+        target_link_libraries(${target} PRIVATE ${CMAKE_DL_LIBS} pthread)
+    endif()
+endfunction()

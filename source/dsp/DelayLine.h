@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace tarnwell
+{
+
+/** Power-of-two circular delay with integer, linear and cubic (Catmull-Rom) reads.
+    A read made before push() of the same sample returns the input of d samples ago. */
+class DelayLine
+{
+public:
+    /** Sizes the buffer for at least capacitySeconds plus a guard; may allocate. */
+    void prepare (double sampleRate, float capacitySeconds);
+    void clear();
+
+    void push (float x) noexcept
+    {
+        buffer[writeIndex] = x;
+        writeIndex = (writeIndex + 1) & mask;
+    }
+
+    float readInteger (int delaySamples) const noexcept
+    {
+        const size_t d = static_cast<size_t> (delaySamples < 1 ? 1 : delaySamples);
+        return buffer[(writeIndex - d) & mask];
+    }
+
+    float readLinear (float delaySamples) const noexcept
+    {
+        const float d = clampDelay (delaySamples, 1.0f);
+        const float p = static_cast<float> (writeIndex) - d;
+        const int i = floorToInt (p);
+        const float f = p - static_cast<float> (i);
+        const float a = at (i);
+        const float b = at (i + 1);
+        return a + (b - a) * f;
+    }
+
+    float readCubic (float delaySamples) const noexcept
+    {
+        const float d = clampDelay (delaySamples, 2.0f);
+        const float p = static_cast<float> (writeIndex) - d;
+        const int i = floorToInt (p);
+        const float f = p - static_cast<float> (i);
+        const float y0 = at (i - 1), y1 = at (i), y2 = at (i + 1), y3 = at (i + 2);
+        const float c1 = 0.5f * (y2 - y0);
+        const float c2 = y0 - 2.5f * y1 + 2.0f * y2 - 0.5f * y3;
+        const float c3 = 1.5f * (y1 - y2) + 0.5f * (y3 - y0);
+        return y1 + f * (c1 + f * (c2 + f * c3));
+    }
+
+    size_t length() const noexcept { return buffer.size(); }
+    float getMaxDelay() const noexcept { return maxDelay; }
+
+private:
+    float clampDelay (float d, float lowest) const noexcept
+    {
+        return d < lowest ? lowest : (d > maxDelay ? maxDelay : d);
+    }
+
+    static int floorToInt (float p) noexcept
+    {
+        const int i = static_cast<int> (p);
+        return (static_cast<float> (i) > p) ? i - 1 : i;
+    }
+
+    // Negative positions wrap into the buffer through the mask.
+    float at (int index) const noexcept { return buffer[static_cast<size_t> (index) & mask]; }
+
+    std::vector<float> buffer = std::vector<float> (16, 0.0f);
+    size_t mask = 15;
+    size_t writeIndex = 0;
+    float maxDelay = 12.0f;
+};
+
+} // namespace tarnwell

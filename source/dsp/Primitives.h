@@ -1,0 +1,86 @@
+#pragma once
+
+#include "dsp/DelayLine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarnwell
+{
+
+constexpr double twoPi = 6.283185307179586;
+
+/** Coefficient of a one-pole smoother with time constant T: 1 - e^(-1 / (T * rate)). */
+inline float smoothingCoefficient (double timeConstantSeconds, double sampleRate)
+{
+    return static_cast<float> (1.0 - std::exp (-1.0 / (timeConstantSeconds * sampleRate)));
+}
+
+/** One-pole low-pass coefficient for a cutoff; 1 (no filtering) at the top of the band. */
+inline float onePoleCoefficient (double sampleRate, double cutoffHz)
+{
+    if (cutoffHz >= 0.49 * sampleRate || cutoffHz >= 19900.0)
+        return 1.0f;
+    return static_cast<float> (1.0 - std::exp (-twoPi * cutoffHz / sampleRate));
+}
+
+/** Reverb loop gain for one pass of loopSeconds to fall 60 dB in rt60Seconds. */
+inline double loopGainForDecay (double loopSeconds, double rt60Seconds)
+{
+    return std::pow (10.0, -3.0 * loopSeconds / std::max (rt60Seconds, 0.01));
+}
+
+struct OnePoleLowPass
+{
+    float coefficient = 1.0f;
+    float state = 0.0f;
+
+    float process (float x) noexcept
+    {
+        state += (x - state) * coefficient;
+        return state;
+    }
+};
+
+struct SmoothedValue
+{
+    float current = 0.0f;
+    float target = 0.0f;
+    float coefficient = 1.0f;
+
+    void setTarget (float newTarget, bool snap) noexcept
+    {
+        target = newTarget;
+        if (snap)
+            current = newTarget;
+    }
+
+    float next() noexcept
+    {
+        current += (target - current) * coefficient;
+        return current;
+    }
+};
+
+/** Moves current toward target by at most maxStep; lands exactly, never overshoots. */
+inline float glideToward (float current, float target, float maxStep) noexcept
+{
+    return current + std::clamp (target - current, -maxStep, maxStep);
+}
+
+/** Schroeder allpass on a delay line of integer length: y = g v + d, v = x - g d. */
+inline float schroederAllpass (DelayLine& line, int lengthSamples, float gain, float x) noexcept
+{
+    const float delayed = line.readInteger (lengthSamples);
+    const float v = x - gain * delayed;
+    line.push (v);
+    return gain * v + delayed;
+}
+
+/** Nearest integer with halves away from zero. */
+inline int roundHalfAway (double x) noexcept
+{
+    return static_cast<int> (x < 0.0 ? -std::floor (-x + 0.5) : std::floor (x + 0.5));
+}
+
+} // namespace tarnwell

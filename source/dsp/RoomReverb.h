@@ -1,0 +1,52 @@
+#pragma once
+
+#include "dsp/DelayLine.h"
+#include "dsp/EngineParameters.h"
+#include "dsp/Primitives.h"
+
+#include <array>
+#include <cstdint>
+
+namespace tarnwell
+{
+
+/** ROOM: 12 early reflections per side from two tapped lines, and an eight-line
+    feedback delay network (Hadamard matrix, damping, slow modulation) for the tail. */
+class RoomReverb
+{
+public:
+    static constexpr int numLines = 8;
+    static constexpr int numTapsPerSide = 12;
+
+    void prepare (double newSampleRate);
+    void reset();
+    void setParameters (const AlgorithmParameters& parameters, bool snap);
+    void processSample (float inLeft, float inRight, float& outLeft, float& outRight) noexcept;
+
+    // Read-outs for tests and displays.
+    float getLineLengthTarget (int line) const noexcept { return lengthTarget[static_cast<size_t> (line)]; }
+    float getFeedbackGainTarget (int line) const noexcept { return feedbackGain[static_cast<size_t> (line)].target; }
+    float getTapTarget (int tap) const noexcept { return tapTarget[static_cast<size_t> (tap)]; }
+    int getDiffuserLength (int index) const noexcept { return diffuserLength[static_cast<size_t> (index)]; }
+    float getEarlyLevelTarget() const noexcept { return earlyLevel.target; }
+    float getLateLevelTarget() const noexcept { return lateLevel.target; }
+    float getModulationDepthTarget() const noexcept { return modulationDepth.target; }
+
+private:
+    double sampleRate = 44100.0;
+    AlgorithmParameters currentParameters { 0.5f, 1.5f, 7000.0f, 0.5f, 0.3f };
+    std::array<DelayLine, numLines> lines;
+    std::array<OnePoleLowPass, numLines> lineDamping {};
+    std::array<float, numLines> lengthCurrent {}, lengthTarget {};
+    std::array<float, numLines> lfoPhase {};
+    std::array<SmoothedValue, numLines> feedbackGain {};
+    DelayLine earlyLeft, earlyRight;
+    std::array<float, 2 * numTapsPerSide> tapCurrent {}, tapTarget {};
+    std::array<DelayLine, 8> diffusers;
+    float maxLengthStep = 0.03f;
+    float lfoIncrement = 0.0f;
+    SmoothedValue earlyLevel, lateLevel, modulationDepth;
+    std::array<int32_t, 8> diffuserLength {};
+};
+
+} // namespace tarnwell
