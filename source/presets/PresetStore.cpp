@@ -1,0 +1,88 @@
+#include "presets/PresetStore.h"
+
+#include "presets/AppDataFolder.h"
+
+#include <algorithm>
+
+namespace tarnwell
+{
+namespace
+{
+// A preset file is about a kilobyte; anything far larger is not one.
+constexpr juce::int64 largestPresetFileBytes = 1024 * 1024;
+
+bool isControlCharacter (juce::juce_wchar c)
+{
+    return c < 0x20 || c == 0x7f;
+}
+} // namespace
+
+juce::File PresetStore::getUserPresetFolder()
+{
+    const auto folder = getUserAppDataFolder().getChildFile ("Brindlewood").getChildFile ("TARNWELL").getChildFile ("UserPresets");
+    // A failure shows up as a failed save later, where the user is told.
+    folder.createDirectory();
+    return folder;
+}
+
+juce::StringArray PresetStore::listUserPresets()
+{
+    const auto files = getUserPresetFolder().findChildFiles (juce::File::findFiles, false, juce::String ("*") + fileExtension);
+
+    juce::StringArray names;
+    for (const auto& file : files)
+        names.add (file.getFileNameWithoutExtension());
+
+    // Directory order is arbitrary: a plain sort first gives names that compare equal in natural
+    // order ("Pad" and "pad") a fixed order, which the stable natural sort then keeps.
+    names.sort (false);
+    std::stable_sort (names.begin(), names.end(),
+                      [] (const juce::String& a, const juce::String& b) { return a.compareNatural (b) < 0; });
+    return names;
+}
+
+bool PresetStore::deleteUserPreset (const juce::String& name)
+{
+    if (! isSafePresetName (name))
+        return false;
+
+    const auto file = getUserPresetFile (name);
+    // deleteFile would also remove an empty folder that happens to carry the name.
+    if (file.isDirectory())
+        return false;
+
+    return file.deleteFile();
+}
+
+bool PresetStore::isSafePresetName (const juce::String& name)
+{
+    if (name.isEmpty() || name == "." || name == "..")
+        return false;
+
+    for (auto p = name.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+        if (c == '/' || c == '\\' || isControlCharacter (c))
+            return false;
+    }
+
+    return true;
+}
+
+juce::File PresetStore::getUserPresetFile (const juce::String& name)
+{
+    // Joined by hand: getChildFile would read a leading "~" or "../" in the name as a path.
+    return juce::File (getUserPresetFolder().getFullPathName() + juce::File::getSeparatorString() + name + fileExtension);
+}
+
+std::unique_ptr<juce::XmlElement> PresetStore::parsePresetFile (const juce::File& file)
+{
+    if (! file.existsAsFile() || file.getSize() > largestPresetFileBytes)
+        return nullptr;
+
+    // Parsing the text rather than the file leaves JUCE's parser without a way to open the
+    // external DTDs and entities a document may name.
+    return juce::XmlDocument::parse (file.loadFileAsString());
+}
+
+} // namespace tarnwell
