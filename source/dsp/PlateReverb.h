@@ -1,22 +1,75 @@
 #pragma once
 
+#include "dsp/DelayLine.h"
 #include "dsp/EngineParameters.h"
+#include "dsp/Primitives.h"
+
+#include <array>
+#include <cstdint>
 
 namespace tarnwell
 {
 
-/** PLATE: figure-8 plate tank. Placeholder until the tank lands: silent. */
+/** PLATE: the figure-8 plate tank. Its classic lengths are given in samples at 29761 Hz and
+    are rescaled here to the running rate and to a continuously variable size. A mono sum
+    passes a band limit and four input diffusers, then circulates through two cross-coupled
+    halves (modulated allpass, delay, damping, decay allpass, delay); seven taps per side
+    make the stereo output. */
 class PlateReverb
 {
 public:
-    void prepare (double newSampleRate) { sampleRate = newSampleRate; }
-    void reset() {}
-    void setParameters (const AlgorithmParameters& parameters, bool) { currentParameters = parameters; }
-    void processSample (float, float, float& outLeft, float& outRight) noexcept { outLeft = outRight = 0.0f; }
+    static constexpr double referenceRate = 29761.0;
+    static constexpr int numInputDiffusers = 4;
+    static constexpr int numTankLines = 8;
+    static constexpr int numTapsPerSide = 7;
+
+    void prepare (double newSampleRate);
+    void reset();
+    void setParameters (const AlgorithmParameters& parameters, bool snap);
+    void processSample (float inLeft, float inRight, float& outLeft, float& outRight) noexcept;
+
+    // Read-outs for tests and displays. Tank lines are numbered in member order:
+    // left and right modulated allpass, left and right decay allpass, left and right
+    // delay 1, left and right delay 2.
+    float getRateScale() const noexcept { return rateScale; }
+    float getSizeScaleCurrent() const noexcept { return sizeCurrent; }
+    float getSizeScaleTarget() const noexcept { return sizeTarget; }
+    float getMaxSizeStep() const noexcept { return maxSizeStep; }
+    int getInputDiffuserLength (int index) const noexcept { return inputDiffuserLength[static_cast<size_t> (index)]; }
+    float getInputDiffuserMaxDelay (int index) const noexcept { return inputDiffusers[static_cast<size_t> (index)].getMaxDelay(); }
+    /** Length of a tank line in samples at the current size, modulation excluded. */
+    float getTankLineLength (int line) const noexcept;
+    float getTankLineMaxDelay (int line) const noexcept;
+    /** Position in samples of output tap `tap` (0..6) of the left (0) or right (1) output. */
+    float getTapPosition (int side, int tap) const noexcept;
+    float getBandwidthCoefficient() const noexcept { return bandwidth.coefficient; }
+    float getDampingCoefficient() const noexcept { return dampingLeft.coefficient; }
+    float getDecayGainTarget() const noexcept { return decayGain.target; }
+    float getDecayGainCurrent() const noexcept { return decayGain.current; }
+    float getInputDiffusion1Target() const noexcept { return inputDiffusion1.target; }
+    float getInputDiffusion2Target() const noexcept { return inputDiffusion2.target; }
+    float getDecayDiffusion1Target() const noexcept { return decayDiffusion1.target; }
+    float getDecayDiffusion2Target() const noexcept { return decayDiffusion2.target; }
+    float getModulationDepthTarget() const noexcept { return modulationDepth.target; }
+    float getLfoIncrement() const noexcept { return lfoIncrement; }
 
 private:
+    const DelayLine& tankLine (int line) const noexcept;
+
     double sampleRate = 44100.0;
+    float rateScale = 1.0f;
     AlgorithmParameters currentParameters { 0.5f, 2.0f, 7000.0f, 0.5f, 0.3f };
+    std::array<int32_t, numInputDiffusers> inputDiffuserLength {};
+    std::array<DelayLine, numInputDiffusers> inputDiffusers;
+    DelayLine leftModulatedAllpass, rightModulatedAllpass, leftDecayAllpass, rightDecayAllpass;
+    DelayLine leftDelay1, rightDelay1, leftDelay2, rightDelay2;
+    OnePoleLowPass dampingLeft, dampingRight;
+    OnePoleLowPass bandwidth;
+    float sizeCurrent = 1.0f, sizeTarget = 1.0f, maxSizeStep = 0.0f;
+    SmoothedValue decayGain, inputDiffusion1, inputDiffusion2, decayDiffusion1, decayDiffusion2;
+    SmoothedValue modulationDepth;
+    float lfoPhase = 0.0f;
+    float lfoIncrement = 0.0f;
 };
 
 } // namespace tarnwell

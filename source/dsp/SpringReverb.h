@@ -1,22 +1,50 @@
 #pragma once
 
+#include "dsp/Biquad.h"
 #include "dsp/EngineParameters.h"
+#include "dsp/SpringUnit.h"
+
+#include <array>
+#include <cstdint>
 
 namespace tarnwell
 {
 
-/** SPRING: three dispersive springs. Placeholder until the springs land: silent. */
+/** SPRING: three dispersive springs of different lengths. The input is high-passed and
+    softly saturated, drives all three, and each spring's chirping echoes go left, right or
+    (the third) to both sides in opposite polarity. */
 class SpringReverb
 {
 public:
-    void prepare (double newSampleRate) { sampleRate = newSampleRate; }
-    void reset() {}
-    void setParameters (const AlgorithmParameters& parameters, bool) { currentParameters = parameters; }
-    void processSample (float, float, float& outLeft, float& outRight) noexcept { outLeft = outRight = 0.0f; }
+    static constexpr int numSprings = 3;
+    static constexpr float maxLoopGain = 0.985f;
+
+    void prepare (double newSampleRate);
+    void reset();
+    void setParameters (const AlgorithmParameters& parameters, bool snap);
+    void processSample (float inLeft, float inRight, float& outLeft, float& outRight) noexcept;
+
+    // Read-outs for tests and displays.
+    const SpringUnit& getSpring (int index) const noexcept { return springs[static_cast<size_t> (index)]; }
+    float getDripTarget() const noexcept { return dripTarget; }
+    float getDripCurrent() const noexcept { return dripCurrent; }
+    float getWanderDepth() const noexcept { return wanderDepth; }
+    uint32_t getNoiseSeed() const noexcept { return noiseSeed; }
+    /** Loop time in seconds of spring i at the current targets, as the loop gain uses it. */
+    double getLoopSeconds (int index) const noexcept;
 
 private:
+    /** The 80 allpasses of all three springs, stage by stage, so the three chains overlap. */
+    void disperse (std::array<float, numSprings>& v, float a) noexcept;
+
     double sampleRate = 44100.0;
     AlgorithmParameters currentParameters { 0.5f, 2.5f, 6000.0f, 0.5f, 0.3f };
+    std::array<SpringUnit, numSprings> springs;
+    Biquad inputHighPass;
+    float dripCurrent = 0.5f, dripTarget = 0.5f, dripCoefficient = 1.0f;
+    float maxDelayStep = 0.02f;
+    float wanderDepth = 0.0f;
+    uint32_t noiseSeed = 0x1234567u;
 };
 
 } // namespace tarnwell

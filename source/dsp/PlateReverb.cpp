@@ -1,0 +1,219 @@
+#include "dsp/PlateReverb.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarnwell
+{
+namespace
+{
+// The classic tank, in samples at 29761 Hz, in member order of the tank lines.
+constexpr std::array<float, 8> tankBaseLength { 672.0f, 908.0f, 1800.0f, 2656.0f, 4453.0f, 4217.0f, 3720.0f, 3163.0f };
+// Each capacity covers the largest size scale (1.55) plus the widest modulation swing.
+constexpr std::array<float, 8> tankCapacitySeconds { 0.040278286f, 0.052966032f, 0.09877094f, 0.1447909f,
+                                                     0.24140057f, 0.22871283f, 0.20199329f, 0.17204806f };
+constexpr std::array<int, 4> inputDiffuserBase { 142, 107, 379, 277 };
+
+enum TankLine { leftModulated, rightModulated, leftDecay, rightDecay, leftD1, rightD1, leftD2, rightD2 };
+
+struct OutputTap
+{
+    int line;
+    float basePosition;
+    float sign;
+};
+
+// Both outputs draw from both halves, which decorrelates them.
+constexpr std::array<std::array<OutputTap, 7>, 2> outputTaps { {
+    { { { rightD1, 266.0f, 1.0f }, { rightD1, 2974.0f, 1.0f }, { rightDecay, 1913.0f, -1.0f }, { rightD2, 1996.0f, 1.0f },
+        { leftD1, 1990.0f, -1.0f }, { leftDecay, 187.0f, -1.0f }, { leftD2, 1066.0f, -1.0f } } },
+    { { { leftD1, 353.0f, 1.0f }, { leftD1, 3627.0f, 1.0f }, { leftDecay, 1228.0f, -1.0f }, { leftD2, 2673.0f, 1.0f },
+        { rightD1, 2111.0f, -1.0f }, { rightDecay, 335.0f, -1.0f }, { rightD2, 121.0f, -1.0f } } },
+} };
+
+// Time of one half of the figure-8 at size scale 1: half the sum of the eight lengths / 29761.
+constexpr double halfLoopSeconds = 0.36270622626927856;
+constexpr double maxLoopGain = 0.99995;
+constexpr float outputGain = 0.62f;
+} // namespace
+
+void PlateReverb::prepare (double newSampleRate)
+{
+    sampleRate = newSampleRate;
+    rateScale = static_cast<float> (sampleRate / referenceRate);
+
+    for (size_t i = 0; i < inputDiffusers.size(); ++i)
+    {
+        const float capacity = static_cast<float> (inputDiffuserBase[i]) / static_cast<float> (referenceRate) + 0.002f;
+        inputDiffusers[i].prepare (sampleRate, capacity);
+        inputDiffuserLength[i] = std::max (1, roundHalfAway (static_cast<double> (rateScale) * inputDiffuserBase[i]));
+    }
+
+    DelayLine* lines[numTankLines] { &leftModulatedAllpass, &rightModulatedAllpass, &leftDecayAllpass, &rightDecayAllpass,
+                                     &leftDelay1, &rightDelay1, &leftDelay2, &rightDelay2 };
+    for (size_t k = 0; k < numTankLines; ++k)
+        lines[k]->prepare (sampleRate, tankCapacitySeconds[k]);
+
+    bandwidth.coefficient = onePoleCoefficient (sampleRate, std::min (0.45 * sampleRate, 13000.0));
+
+    // The longest line (4453 at 29761 Hz) slides by at most 0.04 samples per sample.
+    maxSizeStep = 0.04f / (rateScale * 4453.0f);
+
+    const float smoothing30ms = smoothingCoefficient (0.03, sampleRate);
+    decayGain.coefficient = smoothing30ms;
+    inputDiffusion1.coefficient = smoothing30ms;
+    inputDiffusion2.coefficient = smoothing30ms;
+    decayDiffusion1.coefficient = smoothing30ms;
+    decayDiffusion2.coefficient = smoothing30ms;
+    modulationDepth.coefficient = smoothingCoefficient (0.25, sampleRate);
+
+    reset();
+    setParameters (currentParameters, true);
+}
+
+void PlateReverb::reset()
+{
+    for (auto& diffuser : inputDiffusers)
+        diffuser.clear();
+    for (auto* line : { &leftModulatedAllpass, &rightModulatedAllpass, &leftDecayAllpass, &rightDecayAllpass,
+                        &leftDelay1, &rightDelay1, &leftDelay2, &rightDelay2 })
+        line->clear();
+    dampingLeft.state = 0.0f;
+    dampingRight.state = 0.0f;
+    bandwidth.state = 0.0f;
+    lfoPhase = 0.0f;
+}
+
+void PlateReverb::setParameters (const AlgorithmParameters& parameters, bool snap)
+{
+    currentParameters = parameters;
+    const float s = std::clamp (parameters.size, 0.0f, 1.0f);
+    const float c = std::clamp (parameters.character, 0.0f, 1.0f);
+    const float m = std::clamp (parameters.modulation, 0.0f, 1.0f);
+
+    sizeTarget = 1.1f * s + 0.45f;
+    if (snap)
+        sizeCurrent = sizeTarget;
+
+    // Each half applies the gain twice, so each application gets the square root.
+    const double halfLoopGain = std::min (loopGainForDecay (sizeTarget * halfLoopSeconds, parameters.decay), maxLoopGain);
+    decayGain.setTarget (static_cast<float> (std::sqrt (halfLoopGain)), snap);
+
+    const float dampingCoefficient = onePoleCoefficient (sampleRate, parameters.damping);
+    dampingLeft.coefficient = dampingCoefficient;
+    dampingRight.coefficient = dampingCoefficient;
+
+    const float diffusion1 = std::min (0.45f + 0.43f * c, 0.82f);
+    inputDiffusion1.setTarget (diffusion1, snap);
+    inputDiffusion2.setTarget (0.833f * diffusion1, snap);
+    decayDiffusion1.setTarget (std::min (0.45f + 0.36f * c, 0.76f), snap);
+    decayDiffusion2.setTarget (0.3f + 0.29f * c, snap);
+
+    modulationDepth.setTarget (m * 24.0f * rateScale, snap);
+    // One 0.9 Hz LFO: 2 pi x 0.9 radians per second.
+    lfoIncrement = static_cast<float> (5.654866776461628 / sampleRate);
+}
+
+void PlateReverb::processSample (float inLeft, float inRight, float& outLeft, float& outRight) noexcept
+{
+    const float x = (inLeft + inRight) * 0.5f;
+
+    sizeCurrent = glideToward (sizeCurrent, sizeTarget, maxSizeStep);
+    const float g = decayGain.next();
+    const float i1 = inputDiffusion1.next();
+    const float i2 = inputDiffusion2.next();
+    const float d1 = decayDiffusion1.next();
+    const float d2 = decayDiffusion2.next();
+
+    float u = bandwidth.process (x);
+    u = schroederAllpass (inputDiffusers[0], inputDiffuserLength[0], i1, u);
+    u = schroederAllpass (inputDiffusers[1], inputDiffuserLength[1], i1, u);
+    u = schroederAllpass (inputDiffusers[2], inputDiffuserLength[2], i2, u);
+    u = schroederAllpass (inputDiffusers[3], inputDiffuserLength[3], i2, u);
+
+    // The figure-8: each half is fed by the other's last delay, read before any write.
+    const float k = sizeCurrent * rateScale;
+    const float hLeft = rightDelay2.readCubic (3163.0f * k);
+    const float hRight = leftDelay2.readCubic (3720.0f * k);
+
+    lfoPhase += lfoIncrement;
+    if (lfoPhase > 6.2831855f)
+        lfoPhase -= static_cast<float> (twoPi);
+    const float depth = modulationDepth.next();
+
+    // Left half. The modulated allpass uses the negated coefficient, as in the classic tank.
+    {
+        const float mo = leftModulatedAllpass.readCubic ((std::sin (lfoPhase) + 1.0f) * depth + 672.0f * k);
+        const float v = u + g * hLeft + d1 * mo;
+        leftModulatedAllpass.push (v);
+        const float a = mo - d1 * v;
+
+        const float o = dampingLeft.process (leftDelay1.readCubic (4453.0f * k));
+        leftDelay1.push (a);
+
+        const float r = leftDecayAllpass.readCubic (1800.0f * k);
+        const float w = g * o - d2 * r;
+        leftDecayAllpass.push (w);
+        leftDelay2.push (d2 * w + r);
+    }
+
+    // Right half, in quadrature with the left's modulation.
+    {
+        const float mo = rightModulatedAllpass.readCubic ((std::cos (lfoPhase) + 1.0f) * depth + 908.0f * k);
+        const float v = u + g * hRight + d1 * mo;
+        rightModulatedAllpass.push (v);
+        const float a = mo - d1 * v;
+
+        const float o = dampingRight.process (rightDelay1.readCubic (4217.0f * k));
+        rightDelay1.push (a);
+
+        const float r = rightDecayAllpass.readCubic (2656.0f * k);
+        const float w = g * o - d2 * r;
+        rightDecayAllpass.push (w);
+        rightDelay2.push (d2 * w + r);
+    }
+
+    // Taps are read after this sample's writes.
+    const DelayLine* const lines[numTankLines] { &leftModulatedAllpass, &rightModulatedAllpass, &leftDecayAllpass,
+                                                 &rightDecayAllpass, &leftDelay1, &rightDelay1, &leftDelay2, &rightDelay2 };
+    float sumLeft = 0.0f, sumRight = 0.0f;
+    for (const auto& tap : outputTaps[0])
+        sumLeft += tap.sign * lines[tap.line]->readLinear (tap.basePosition * k);
+    for (const auto& tap : outputTaps[1])
+        sumRight += tap.sign * lines[tap.line]->readLinear (tap.basePosition * k);
+
+    outLeft = outputGain * sumLeft;
+    outRight = outputGain * sumRight;
+}
+
+const DelayLine& PlateReverb::tankLine (int line) const noexcept
+{
+    switch (line)
+    {
+        case leftModulated: return leftModulatedAllpass;
+        case rightModulated: return rightModulatedAllpass;
+        case leftDecay: return leftDecayAllpass;
+        case rightDecay: return rightDecayAllpass;
+        case leftD1: return leftDelay1;
+        case rightD1: return rightDelay1;
+        case leftD2: return leftDelay2;
+        default: return rightDelay2;
+    }
+}
+
+float PlateReverb::getTankLineLength (int line) const noexcept
+{
+    return tankBaseLength[static_cast<size_t> (line)] * (sizeCurrent * rateScale);
+}
+
+float PlateReverb::getTankLineMaxDelay (int line) const noexcept
+{
+    return tankLine (line).getMaxDelay();
+}
+
+float PlateReverb::getTapPosition (int side, int tap) const noexcept
+{
+    return outputTaps[static_cast<size_t> (side)][static_cast<size_t> (tap)].basePosition * (sizeCurrent * rateScale);
+}
+
+} // namespace tarnwell

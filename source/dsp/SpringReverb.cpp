@@ -1,0 +1,143 @@
+#include "dsp/SpringReverb.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarnwell
+{
+namespace
+{
+// Per spring: rate / divisor gives the allpass stretch K, then the base delay in seconds.
+constexpr std::array<double, 3> stretchDivisorHz { 8600.0, 7800.0, 9400.0 };
+constexpr std::array<float, 3> baseDelaySeconds { 0.027f, 0.0335f, 0.039f };
+
+constexpr double maxGainForAnyDecay = 0.99995;
+constexpr float thirdSpringSpread = 0.55f;
+constexpr float outputGain = 0.72f;
+} // namespace
+
+void SpringReverb::prepare (double newSampleRate)
+{
+    sampleRate = newSampleRate;
+    for (size_t i = 0; i < springs.size(); ++i)
+        springs[i].prepare (sampleRate, stretchDivisorHz[i]);
+
+    // Keeps rumble out of the springs.
+    inputHighPass.design (Biquad::Kind::highPass, sampleRate, 90.0, 0.7071);
+    maxDelayStep = 0.02f;
+    dripCoefficient = smoothingCoefficient (0.05, sampleRate);
+
+    reset();
+    setParameters (currentParameters, true);
+}
+
+void SpringReverb::reset()
+{
+    for (auto& spring : springs)
+        spring.reset();
+    inputHighPass.clear();
+    noiseSeed = 0x1234567u;
+}
+
+double SpringReverb::getLoopSeconds (int index) const noexcept
+{
+    // Two passes along the delay plus the low-frequency group delay of the 80 allpasses.
+    const auto& spring = springs[static_cast<size_t> (index)];
+    const double a = dripTarget;
+    return 2.0 * spring.delayTarget / sampleRate
+           + SpringUnit::numStages * spring.stretch * (1.0 - a) / (1.0 + a) / sampleRate;
+}
+
+void SpringReverb::setParameters (const AlgorithmParameters& parameters, bool snap)
+{
+    currentParameters = parameters;
+    const float s = std::clamp (parameters.size, 0.0f, 1.0f);
+    const float c = std::clamp (parameters.character, 0.0f, 1.0f);
+    const float m = std::clamp (parameters.modulation, 0.0f, 1.0f);
+    const auto sr = static_cast<float> (sampleRate);
+
+    const float sizeScale = 0.8f * s + 0.6f;
+    dripTarget = 0.33f * c + 0.42f;
+    if (snap)
+        dripCurrent = dripTarget;
+
+    for (size_t i = 0; i < springs.size(); ++i)
+    {
+        auto& spring = springs[i];
+        spring.delayTarget = baseDelaySeconds[i] * sizeScale * sr;
+        if (snap)
+            spring.delayCurrent = spring.delayTarget;
+
+        const double gain = std::min (loopGainForDecay (getLoopSeconds (static_cast<int> (i)), parameters.decay),
+                                      maxGainForAnyDecay);
+        spring.feedbackGain.setTarget (static_cast<float> (std::min (gain, static_cast<double> (maxLoopGain))), snap);
+
+        // Damping only acts below the chirp band's upper edge; above it the low-passes rule.
+        const double dampingHz = parameters.damping < spring.chirpCutoff ? static_cast<double> (parameters.damping) : sampleRate;
+        spring.damping.coefficient = onePoleCoefficient (sampleRate, dampingHz);
+    }
+
+    wanderDepth = sr * m * 0.0006f;
+}
+
+void SpringReverb::disperse (std::array<float, numSprings>& v, float a) noexcept
+{
+    // Each stage is the allpass (a + z^-K) / (1 + a z^-K) on a 32-sample memory. The three
+    // springs are independent, so running them stage by stage lets their chains overlap.
+    // Locals keep the chains in registers: the memories cannot alias them.
+    float v0 = v[0], v1 = v[1], v2 = v[2];
+    float* m0 = springs[0].allpassMemory[0].data();
+    float* m1 = springs[1].allpassMemory[0].data();
+    float* m2 = springs[2].allpassMemory[0].data();
+    const auto w0 = static_cast<size_t> (springs[0].allpassIndex);
+    const auto w1 = static_cast<size_t> (springs[1].allpassIndex);
+    const auto w2 = static_cast<size_t> (springs[2].allpassIndex);
+    const auto r0 = static_cast<size_t> ((springs[0].allpassIndex - springs[0].stretch) & SpringUnit::memoryMask);
+    const auto r1 = static_cast<size_t> ((springs[1].allpassIndex - springs[1].stretch) & SpringUnit::memoryMask);
+    const auto r2 = static_cast<size_t> ((springs[2].allpassIndex - springs[2].stretch) & SpringUnit::memoryMask);
+
+    for (int stage = 0; stage < SpringUnit::numStages; ++stage)
+    {
+        const float z0 = m0[r0], z1 = m1[r1], z2 = m2[r2];
+        const float x0 = v0 - a * z0, x1 = v1 - a * z1, x2 = v2 - a * z2;
+        m0[w0] = x0;
+        m1[w1] = x1;
+        m2[w2] = x2;
+        v0 = a * x0 + z0;
+        v1 = a * x1 + z1;
+        v2 = a * x2 + z2;
+        m0 += SpringUnit::memoryLength;
+        m1 += SpringUnit::memoryLength;
+        m2 += SpringUnit::memoryLength;
+    }
+
+    v = { v0, v1, v2 };
+    for (auto& spring : springs)
+        spring.allpassIndex = (spring.allpassIndex + 1) & SpringUnit::memoryMask;
+}
+
+void SpringReverb::processSample (float inLeft, float inRight, float& outLeft, float& outRight) noexcept
+{
+    const float x = (inLeft + inRight) * 0.5f;
+    const float h = inputHighPass.process (x);
+    // Soft saturation of the drive, as a spring's transducer would.
+    const float drive = std::tanh (1.6f * h) * 0.625f;
+
+    dripCurrent += (dripTarget - dripCurrent) * dripCoefficient;
+    const float a = dripCurrent;
+
+    // The springs draw wander goals from one generator, in the order 0, 1, 2.
+    std::array<float, numSprings> v {}, tap {};
+    for (size_t i = 0; i < numSprings; ++i)
+        v[i] = springs[i].beginSample (drive, maxDelayStep, wanderDepth, noiseSeed, tap[i]);
+
+    disperse (v, a);
+
+    for (size_t i = 0; i < numSprings; ++i)
+        springs[i].endSample (v[i]);
+
+    outLeft = (tap[0] + thirdSpringSpread * tap[2]) * outputGain;
+    outRight = (tap[1] - thirdSpringSpread * tap[2]) * outputGain;
+}
+
+} // namespace tarnwell

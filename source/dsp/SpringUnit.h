@@ -1,0 +1,75 @@
+#pragma once
+
+#include "dsp/Biquad.h"
+#include "dsp/DelayLine.h"
+#include "dsp/Primitives.h"
+
+#include <array>
+#include <cstdint>
+
+namespace tarnwell
+{
+
+/** One spring of the tank: a delay loop whose feedback runs through 80 stretched allpasses
+    (the dispersion that makes each round trip chirp), a fourth-order low-pass at the chirp's
+    upper edge, optional damping and a DC blocker. SpringReverb drives three of them and runs
+    their three allpass cascades side by side. */
+struct SpringUnit
+{
+    static constexpr int numStages = 80;
+    static constexpr int memoryLength = 32;
+    static constexpr int32_t memoryMask = memoryLength - 1;
+
+    /** Sizes the delay and designs the rate-dependent filters; may allocate. */
+    void prepare (double sampleRate, double stretchDivisorHz);
+    void reset() noexcept;
+
+    /** Delay glide, wander, the two reads and the DC blocker: returns what enters the
+        allpass cascade (loop feedback plus drive) and leaves the output tap in tapOut. */
+    float beginSample (float drive, float maxDelayStep, float wanderDepth, uint32_t& noiseSeed, float& tapOut) noexcept
+    {
+        delayCurrent = glideToward (delayCurrent, delayTarget, maxDelayStep);
+
+        // A slow random drift of the spring's length: a new goal every 2048 samples.
+        if (++wanderCounter >= 2048)
+        {
+            wanderCounter = 0;
+            noiseSeed = noiseSeed * 1664525u + 1013904223u;
+            wanderTarget = (static_cast<float> (noiseSeed >> 8) * (1.0f / 16777216.0f) * 2.0f - 1.0f) * wanderDepth;
+        }
+        wander += (wanderTarget - wander) * 0.0004f;
+        const float w = delayCurrent + wander;
+
+        // The round trip (there and back) feeds the loop; the single trip is heard.
+        const float back = delay.readCubic (2.0f * w);
+        const float y = dcCoefficient * dcOutput + back - dcInput;
+        dcInput = back;
+        dcOutput = y;
+
+        tapOut = delay.readCubic (w);
+        return feedbackGain.next() * y + drive;
+    }
+
+    /** The cascade's output through the low-passes and damping, back into the delay. */
+    void endSample (float v) noexcept
+    {
+        v = lowPass2.process (lowPass1.process (v));
+        delay.push (damping.process (v));
+    }
+
+    DelayLine delay;
+    std::array<std::array<float, memoryLength>, numStages> allpassMemory {};
+    int32_t allpassIndex = 0;
+    int32_t stretch = 1;
+    float chirpCutoff = 22050.0f;
+    Biquad lowPass1, lowPass2;
+    OnePoleLowPass damping;
+    float dcCoefficient = 0.0f;
+    float dcInput = 0.0f, dcOutput = 0.0f;
+    float delayCurrent = 0.0f, delayTarget = 0.0f;
+    SmoothedValue feedbackGain;
+    float wander = 0.0f, wanderTarget = 0.0f;
+    int32_t wanderCounter = 0;
+};
+
+} // namespace tarnwell
