@@ -1,0 +1,6 @@
+find_package(benchmark CONFIG REQUIRED)
+file(GLOB TARNWELL_BENCH_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/*.cpp)
+add_executable(tarnwell-bench ${TARNWELL_BENCH_SOURCES})
+tarnwell_link_shared_code(tarnwell-bench)
+target_link_libraries(tarnwell-bench PRIVATE benchmark::benchmark benchmark::benchmark_main)
+tarnwell_add_warnings(${TARNWELL_BENCH_SOURCES})

@@ -1,3 +1,10 @@
+# The shipped Windows module is the VST3 alone; the Standalone is built on Linux only.
+if(WIN32)
+    set(TARNWELL_PLUGIN_FORMATS VST3)
+else()
+    set(TARNWELL_PLUGIN_FORMATS VST3 Standalone)
+endif()
+
 # The plug-in. juce_add_plugin makes "Tarnwell" the static library that holds all of
 # the product's code and the JUCE modules; the VST3, the Standalone, the tools, the
 # tests and the benchmarks all link it, so nothing is compiled twice.
@@ -11,7 +18,7 @@ juce_add_plugin(Tarnwell
     PLUGIN_CODE Trnw
     VERSION ${PROJECT_VERSION}
     DESCRIPTION "TARNWELL"
-    FORMATS VST3 Standalone
+    FORMATS ${TARNWELL_PLUGIN_FORMATS}
     VST3_CATEGORIES Fx Reverb
     IS_SYNTH FALSE
     NEEDS_MIDI_INPUT FALSE
@@ -42,6 +49,9 @@ target_compile_definitions(Tarnwell PUBLIC
     JUCE_DISPLAY_SPLASH_SCREEN=0
     JUCE_REPORT_APP_USAGE=0
     JUCE_MODAL_LOOPS_PERMITTED=1
+    # WAV and AIFF are all the renderer reads; no codec libraries to link on any platform.
+    JUCE_USE_FLAC=0
+    JUCE_USE_OGGVORBIS=0
     # The host-side test loads the built bundle through JUCE's own VST3 hosting.
     JUCE_PLUGINHOST_VST3=1)
 

@@ -1,0 +1,25 @@
+find_package(GTest CONFIG REQUIRED)
+include(GoogleTest)
+
+# One test program for everything that runs in-process (DSP, processor, presets, tools).
+file(GLOB_RECURSE TARNWELL_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/unit/*.cpp)
+add_executable(tarnwell-tests ${TARNWELL_TEST_SOURCES})
+tarnwell_link_shared_code(tarnwell-tests)
+target_link_libraries(tarnwell-tests PRIVATE GTest::gtest GTest::gtest_main)
+target_include_directories(tarnwell-tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+target_compile_definitions(tarnwell-tests PRIVATE
+    TARNWELL_TEST_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
+    TARNWELL_RENDER_TOOL="$<TARGET_FILE:tarnwell-render>")
+tarnwell_add_warnings(${TARNWELL_TEST_SOURCES})
+gtest_discover_tests(tarnwell-tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+
+# Loads the built VST3 bundle through JUCE's own VST3 hosting, as a DAW would.
+add_executable(tarnwell-host-test ${PROJECT_SOURCE_DIR}/tests/host/HostTest.cpp)
+tarnwell_link_shared_code(tarnwell-host-test)
+target_link_libraries(tarnwell-host-test PRIVATE GTest::gtest)
+tarnwell_add_warnings(${PROJECT_SOURCE_DIR}/tests/host/HostTest.cpp)
+add_dependencies(tarnwell-host-test Tarnwell_VST3)
+get_target_property(TARNWELL_VST3_DIR Tarnwell_VST3 LIBRARY_OUTPUT_DIRECTORY)
+target_compile_definitions(tarnwell-host-test PRIVATE
+    TARNWELL_VST3_BUNDLE="${TARNWELL_VST3_DIR}/TARNWELL.vst3")
+gtest_discover_tests(tarnwell-host-test DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 LABELS host)

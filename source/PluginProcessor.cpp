@@ -8,17 +8,12 @@
 namespace
 {
 constexpr int engineChunk = tarnwell::ReverbEngine::maxChunk;
-
-juce::AudioProcessor::BusesProperties stereoBuses()
-{
-    return juce::AudioProcessor::BusesProperties()
-        .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-        .withOutput ("Output", juce::AudioChannelSet::stereo(), true);
-}
 } // namespace
 
 TarnwellAudioProcessor::TarnwellAudioProcessor()
-    : AudioProcessor (stereoBuses()),
+    : AudioProcessor (BusesProperties()
+                          .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, "PARAMETERS", createParameterLayout())
 {
     for (size_t i = 0; i < rawValues.size(); ++i)
@@ -105,7 +100,9 @@ void TarnwellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 
 double TarnwellAudioProcessor::getTailLengthSeconds() const
 {
-    return rawValues[1]->load() / 1000.0 + 1.3 * rawValues[3]->load() + 0.2;
+    const double preDelayMs = rawValues[1]->load();
+    const double decaySeconds = rawValues[3]->load();
+    return preDelayMs / 1000.0 + 1.3 * decaySeconds + 0.2;
 }
 
 bool TarnwellAudioProcessor::acceptsMidi() const { return false; }

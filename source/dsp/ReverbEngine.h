@@ -31,6 +31,8 @@ public:
     double getSampleRate() const noexcept { return sampleRate; }
     bool isActive (int algorithm) const noexcept { return active[static_cast<size_t> (algorithm)]; }
     float getDuckReductionDb() const noexcept { return duckReductionDb; }
+    float getPreDelaySamples() const noexcept { return preDelayCurrent; }
+    bool isPreDelayCrossfading() const noexcept { return crossfading; }
 
     const SmartAnalyser& getSmartAnalyser() const noexcept { return smartAnalyser; }
     SmartAnalyser& getSmartAnalyser() noexcept { return smartAnalyser; }

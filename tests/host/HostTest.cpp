@@ -1,0 +1,170 @@
+// Loads the built TARNWELL.vst3 through JUCE's VST3 hosting (not the plug-in's own
+// wrapper classes) and checks what a DAW would see.
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+
+juce::PluginDescription describeBundle()
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, TARNWELL_VST3_BUNDLE);
+    if (types.size() != 1)
+        ADD_FAILURE() << "expected one plug-in class in " << TARNWELL_VST3_BUNDLE << ", found " << types.size();
+    return types.isEmpty() ? juce::PluginDescription() : *types[0];
+}
+
+std::unique_ptr<juce::AudioPluginInstance> loadInstance()
+{
+    juce::VST3PluginFormat format;
+    juce::String error;
+    auto instance = format.createInstanceFromDescription (describeBundle(), sampleRate, blockSize, error);
+    if (instance == nullptr)
+        ADD_FAILURE() << "could not load the bundle: " << error;
+    return instance;
+}
+
+/** The plug-in's own parameters, without the bypass switch that the VST3 wrapper adds for hosts. */
+juce::Array<juce::AudioProcessorParameter*> ownParameters (juce::AudioPluginInstance& instance)
+{
+    juce::Array<juce::AudioProcessorParameter*> result;
+    for (auto* parameter : instance.getParameters())
+        if (parameter != instance.getBypassParameter())
+            result.add (parameter);
+    return result;
+}
+} // namespace
+
+TEST (HostedPlugin, FactoryDescribesOneStereoReverbEffect)
+{
+    const auto description = describeBundle();
+    EXPECT_EQ (description.name, "TARNWELL");
+    EXPECT_EQ (description.manufacturerName, "Brindlewood");
+    EXPECT_EQ (description.version, "1.0.1");
+    EXPECT_TRUE (description.category.contains ("Fx")) << description.category;
+    EXPECT_TRUE (description.category.contains ("Reverb")) << description.category;
+    EXPECT_FALSE (description.isInstrument);
+    EXPECT_EQ (description.pluginFormatName, "VST3");
+}
+
+TEST (HostedPlugin, AcceptsOnlyStereoInAndOut)
+{
+    auto instance = loadInstance();
+    ASSERT_NE (instance, nullptr);
+
+    struct Case { juce::AudioChannelSet in, out; bool accepted; };
+    const Case cases[] {
+        { juce::AudioChannelSet::stereo(), juce::AudioChannelSet::stereo(), true },
+        { juce::AudioChannelSet::mono(), juce::AudioChannelSet::mono(), false },
+        { juce::AudioChannelSet::mono(), juce::AudioChannelSet::stereo(), false },
+    };
+    for (const auto& c : cases)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (c.in);
+        layout.outputBuses.add (c.out);
+        EXPECT_EQ (instance->checkBusesLayoutSupported (layout), c.accepted)
+            << c.in.getDescription() << " -> " << c.out.getDescription();
+    }
+}
+
+TEST (HostedPlugin, ShowsFifteenParametersWithTheirDefaultTexts)
+{
+    auto instance = loadInstance();
+    ASSERT_NE (instance, nullptr);
+
+    const std::pair<const char*, const char*> expected[] {
+        { "Type", "Plate" }, { "Pre-Delay", "30 ms" }, { "Size", "50%" }, { "Decay", "2.20 s" },
+        { "Damping", "7.0 kHz" }, { "Character", "50%" }, { "Modulation", "30%" }, { "Width", "100%" },
+        { "Low Cut", "120 Hz" }, { "High Cut", "11.0 kHz" }, { "Smart", "On" }, { "Smart Strength", "60%" },
+        { "Duck", "0%" }, { "Dry/Wet", "30%" }, { "Output Gain", "0.0 dB" },
+    };
+
+    const auto parameters = ownParameters (*instance);
+    ASSERT_EQ (parameters.size(), 15);
+    for (int i = 0; i < parameters.size(); ++i)
+    {
+        EXPECT_EQ (parameters[i]->getName (100), expected[i].first);
+        EXPECT_TRUE (parameters[i]->getCurrentValueAsText().equalsIgnoreCase (expected[i].second))
+            << expected[i].first << " reads " << parameters[i]->getCurrentValueAsText();
+    }
+}
+
+TEST (HostedPlugin, ImpulseGivesAFiniteDecayingTail)
+{
+    auto instance = loadInstance();
+    ASSERT_NE (instance, nullptr);
+    instance->setPlayConfigDetails (2, 2, sampleRate, blockSize);
+    instance->prepareToPlay (sampleRate, blockSize);
+
+    // Three seconds of response to one impulse, energy per half second.
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::MidiBuffer midi;
+    std::vector<double> energy (6, 0.0);
+    const int totalBlocks = static_cast<int> (3.0 * sampleRate / blockSize);
+    bool finite = true;
+    for (int b = 0; b < totalBlocks; ++b)
+    {
+        block.clear();
+        if (b == 0)
+            block.setSample (0, 0, 1.0f), block.setSample (1, 0, 1.0f);
+        instance->processBlock (block, midi);
+        if (b == 0)
+            block.setSample (0, 0, 0.0f), block.setSample (1, 0, 0.0f);   // leave out the dry impulse
+
+        const auto slot = std::min<size_t> (energy.size() - 1, static_cast<size_t> (b * blockSize / (sampleRate / 2)));
+        for (int c = 0; c < 2; ++c)
+            for (int n = 0; n < blockSize; ++n)
+            {
+                const float v = block.getSample (c, n);
+                finite = finite && std::isfinite (v);
+                energy[slot] += static_cast<double> (v) * v;
+            }
+    }
+    instance->releaseResources();
+
+    EXPECT_TRUE (finite);
+    EXPECT_GT (energy[0], 1e-6) << "no wet signal after the impulse";
+    for (size_t i = 1; i < energy.size(); ++i)
+        EXPECT_LT (energy[i], energy[i - 1]) << "the tail grows in half second " << i;
+}
+
+TEST (HostedPlugin, StateSavedFromOneInstanceRestoresIntoAnother)
+{
+    auto first = loadInstance();
+    auto second = loadInstance();
+    ASSERT_NE (first, nullptr);
+    ASSERT_NE (second, nullptr);
+
+    const auto firstParameters = ownParameters (*first);
+    ASSERT_EQ (firstParameters.size(), 15);
+    // Move every parameter away from its default, to a different place each.
+    for (int i = 0; i < firstParameters.size(); ++i)
+        firstParameters[i]->setValueNotifyingHost (std::fmod (0.13f + 0.29f * static_cast<float> (i), 1.0f));
+
+    juce::MemoryBlock state;
+    first->getStateInformation (state);
+    ASSERT_GT (state.getSize(), 8u);
+    second->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+
+    const auto secondParameters = ownParameters (*second);
+    ASSERT_EQ (secondParameters.size(), 15);
+    for (int i = 0; i < firstParameters.size(); ++i)
+        EXPECT_EQ (secondParameters[i]->getCurrentValueAsText(), firstParameters[i]->getCurrentValueAsText())
+            << secondParameters[i]->getName (100);
+}
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    testing::InitGoogleTest (&argc, argv);
+    return RUN_ALL_TESTS();
+}

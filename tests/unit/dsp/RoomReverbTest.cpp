@@ -1,0 +1,114 @@
+#include "dsp/RoomReverb.h"
+
+#include "TestSignals.h"
+
+#include <gtest/gtest.h>
+
+using tarnwell::AlgorithmParameters;
+using tarnwell::RoomReverb;
+
+namespace
+{
+RoomReverb preparedRoom (double rate, AlgorithmParameters parameters)
+{
+    RoomReverb room;
+    room.prepare (rate);
+    room.setParameters (parameters, true);
+    return room;
+}
+} // namespace
+
+TEST (RoomReverb, LineLengthsAndLoopGainsAt48k)
+{
+    const auto room = preparedRoom (48000.0, { 0.5f, 2.2f, 7000.0f, 0.5f, 0.3f });
+    // Base lengths 19.1 .. 59.3 ms scaled by 0.9 at size 0.5; gains 10^(-3 L / RT60).
+    EXPECT_NEAR (room.getLineLengthTarget (0), 825.12f, 0.01f);
+    EXPECT_NEAR (room.getLineLengthTarget (7), 2561.76f, 0.01f);
+    EXPECT_NEAR (room.getFeedbackGainTarget (0), 0.947456f, 1e-6f);
+    EXPECT_NEAR (room.getFeedbackGainTarget (7), 0.845712f, 1e-6f);
+    // The first left reflection: 3.1 ms x early scale 0.95.
+    EXPECT_NEAR (room.getTapTarget (0), 141.36f, 0.01f);
+}
+
+TEST (RoomReverb, SizeRangeAndLoopGainCap)
+{
+    auto room = preparedRoom (48000.0, { 0.0f, 2.2f, 7000.0f, 0.5f, 0.3f });
+    EXPECT_NEAR (room.getLineLengthTarget (7), 853.92f, 0.01f);
+    room.setParameters ({ 1.0f, 2.2f, 7000.0f, 0.5f, 0.3f }, false);
+    EXPECT_NEAR (room.getLineLengthTarget (7), 4269.6f, 0.01f);
+    // Decays below 10 ms count as 10 ms; very long decays stay just below unity gain.
+    room.setParameters ({ 0.5f, 0.001f, 7000.0f, 0.5f, 0.3f }, true);
+    EXPECT_NEAR (room.getFeedbackGainTarget (0), std::pow (10.0, -3.0 * 825.12 / 48000.0 / 0.01), 1e-6);
+    room.setParameters ({ 0.5f, 1.0e9f, 7000.0f, 0.5f, 0.3f }, true);
+    EXPECT_FLOAT_EQ (room.getFeedbackGainTarget (7), 0.99995f);
+}
+
+TEST (RoomReverb, CharacterAndModulationTargets)
+{
+    struct Case { float character, modulation, early, late, depth; };
+    const Case cases[] { { 0.0f, 0.0f, 0.12f, 1.0f, 0.0f }, { 1.0f, 1.0f, 1.47f, 0.6f, 38.4f } };
+    for (const auto& c : cases)
+    {
+        const auto room = preparedRoom (48000.0, { 0.5f, 2.2f, 7000.0f, c.character, c.modulation });
+        EXPECT_NEAR (room.getEarlyLevelTarget(), c.early, 1e-6f);
+        EXPECT_NEAR (room.getLateLevelTarget(), c.late, 1e-6f);
+        EXPECT_NEAR (room.getModulationDepthTarget(), c.depth, 1e-4f);
+    }
+}
+
+TEST (RoomReverb, DiffuserLengthsFollowTheSampleRate)
+{
+    const int at44k[] { 183, 288, 429, 205, 319, 462, 98, 120 };
+    const auto room = preparedRoom (44100.0, {});
+    for (int k = 0; k < 8; ++k)
+        EXPECT_EQ (room.getDiffuserLength (k), at44k[k]) << "diffuser " << k;
+}
+
+TEST (RoomReverb, FirstReflectionArrivesAtTheLeftTap)
+{
+    auto room = preparedRoom (48000.0, { 0.5f, 2.2f, 7000.0f, 0.5f, 0.0f });
+    // Tap 0 sits at 141.36 samples and reads after the push: the impulse lands between
+    // output samples 140 and 141, weighted 0.84, then passes the early diffuser.
+    std::vector<float> left (200), right (200);
+    for (size_t n = 0; n < left.size(); ++n)
+        room.processSample (n == 0 ? 1.0f : 0.0f, 0.0f, left[n], right[n]);
+    for (size_t n = 0; n < 140; ++n)
+        ASSERT_EQ (left[n], 0.0f) << "sample " << n;
+    EXPECT_NE (left[140], 0.0f);
+}
+
+// What a listener hears: the reverb time. With damping and modulation off, every line loses
+// 60 dB in `decay` seconds, whatever its length, so the tail's energy decay follows the
+// setting; the early reflections only shape the start, which T30 (-5..-35 dB) skips.
+// 10 % covers the fit over a finite, noisy decay curve.
+TEST (RoomReverb, ImpulseResponseDecaysAtTheSetReverbTime)
+{
+    constexpr double rate = 48000.0;
+    constexpr double tolerance = 0.10;
+    for (const float decay : { 0.5f, 2.2f, 8.0f })
+    {
+        auto room = preparedRoom (rate, { 0.5f, decay, 20000.0f, 0.0f, 0.0f });
+        const auto length = static_cast<size_t> ((1.1 * decay + 0.3) * rate);
+        std::vector<float> left (length), right (length);
+        for (size_t n = 0; n < length; ++n)
+            room.processSample (n == 0 ? 1.0f : 0.0f, n == 0 ? 1.0f : 0.0f, left[n], right[n]);
+
+        const double rt60 = testsignals::rt60FromImpulseResponse (testsignals::stereoEnergy (left, right), rate);
+        EXPECT_NEAR (rt60, decay, tolerance * decay) << "decay setting " << decay << " s measured " << rt60 << " s";
+    }
+}
+
+TEST (RoomReverb, ResetGivesExactSilence)
+{
+    auto room = preparedRoom (48000.0, {});
+    float l = 0.0f, r = 0.0f;
+    for (int n = 0; n < 5000; ++n)
+        room.processSample (n < 100 ? 0.5f : 0.0f, 0.0f, l, r);
+    room.reset();
+    for (int n = 0; n < 5000; ++n)
+    {
+        room.processSample (0.0f, 0.0f, l, r);
+        ASSERT_EQ (l, 0.0f);
+        ASSERT_EQ (r, 0.0f);
+    }
+}
