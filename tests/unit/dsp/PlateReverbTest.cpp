@@ -1,0 +1,226 @@
+#include "dsp/PlateReverb.h"
+
+#include "TestSignals.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using tarnwell::AlgorithmParameters;
+using tarnwell::PlateReverb;
+
+namespace
+{
+PlateReverb preparedPlate (double rate, AlgorithmParameters parameters)
+{
+    PlateReverb plate;
+    plate.prepare (rate);
+    plate.setParameters (parameters, true);
+    return plate;
+}
+
+AlgorithmParameters plateSettings (float size, float decay, float damping, float character, float modulation)
+{
+    return { size, decay, damping, character, modulation };
+}
+
+// Float coefficients and products carry about 1e-7 relative error; the worked numbers are
+// quoted to six or seven digits.
+constexpr float quotedDigits = 1e-6f;
+} // namespace
+
+TEST (PlateReverb, RateScaleAndInputDiffusersFollowTheSampleRate)
+{
+    struct Row { double rate; float rateScale; int lengths[4]; };
+    const Row rows[] {
+        { 48000.0, 1.6128490f, { 229, 173, 611, 447 } },
+        { 44100.0, 1.4818050f, { 210, 159, 562, 410 } },
+        { 29761.0, 1.0f, { 142, 107, 379, 277 } },
+    };
+    for (const auto& row : rows)
+    {
+        const auto plate = preparedPlate (row.rate, {});
+        EXPECT_NEAR (plate.getRateScale(), row.rateScale, quotedDigits) << row.rate;
+        for (int i = 0; i < PlateReverb::numInputDiffusers; ++i)
+        {
+            EXPECT_EQ (plate.getInputDiffuserLength (i), row.lengths[i]) << row.rate << " Hz, diffuser " << i;
+            // Each diffuser line holds its allpass delay with the guard to spare.
+            EXPECT_GE (plate.getInputDiffuserMaxDelay (i), static_cast<float> (row.lengths[i]));
+        }
+    }
+}
+
+TEST (PlateReverb, AtTheReferenceRateAndMidSizeTheTankIsTheClassicOne)
+{
+    // The published figure-8 tank in samples at 29761 Hz, in member order, and its output taps.
+    const float lengths[] { 672, 908, 1800, 2656, 4453, 4217, 3720, 3163 };
+    const float leftTaps[] { 266, 2974, 1913, 1996, 1990, 187, 1066 };
+    const float rightTaps[] { 353, 3627, 1228, 2673, 2111, 335, 121 };
+
+    const auto plate = preparedPlate (29761.0, plateSettings (0.5f, 2.0f, 7000.0f, 0.5f, 0.0f));
+    EXPECT_FLOAT_EQ (plate.getSizeScaleCurrent(), 1.0f);
+    for (int k = 0; k < PlateReverb::numTankLines; ++k)
+        EXPECT_NEAR (plate.getTankLineLength (k), lengths[k], 1e-3f) << "line " << k;
+    for (int t = 0; t < PlateReverb::numTapsPerSide; ++t)
+    {
+        EXPECT_NEAR (plate.getTapPosition (0, t), leftTaps[t], 1e-3f) << "left tap " << t;
+        EXPECT_NEAR (plate.getTapPosition (1, t), rightTaps[t], 1e-3f) << "right tap " << t;
+    }
+}
+
+TEST (PlateReverb, FirstArrivalsComeThroughTheShortestTaps)
+{
+    // At 29761 Hz every position is a whole sample. The tank's first writes land in the two
+    // first delays at once; taps read after the write, so tap d hears the input of d - 1
+    // samples ago: left first through right delay 1 at 266, right through left delay 1 at 353.
+    auto plate = preparedPlate (29761.0, plateSettings (0.5f, 2.0f, 7000.0f, 0.5f, 0.0f));
+    std::vector<float> left (400), right (400);
+    for (size_t n = 0; n < left.size(); ++n)
+        plate.processSample (n == 0 ? 1.0f : 0.0f, n == 0 ? 1.0f : 0.0f, left[n], right[n]);
+
+    for (size_t n = 0; n < 265; ++n)
+        ASSERT_EQ (left[n], 0.0f) << "left sample " << n;
+    EXPECT_NE (left[265], 0.0f);
+    for (size_t n = 0; n < 352; ++n)
+        ASSERT_EQ (right[n], 0.0f) << "right sample " << n;
+    EXPECT_NE (right[352], 0.0f);
+}
+
+TEST (PlateReverb, DecayGainFollowsTheReverbTime)
+{
+    // Half the figure-8 takes 0.3627 s at size 0.5 and applies the gain twice.
+    struct Row { float size, decay, gain; };
+    const Row rows[] { { 0.5f, 2.0f, 0.534528f }, { 0.5f, 2.2f, 0.565849f } };
+    for (const auto& row : rows)
+    {
+        const auto plate = preparedPlate (48000.0, plateSettings (row.size, row.decay, 7000.0f, 0.5f, 0.3f));
+        EXPECT_NEAR (plate.getDecayGainTarget(), row.gain, quotedDigits) << "decay " << row.decay;
+    }
+
+    // Very long decays stop just below unity per half loop; tiny ones count as 10 ms.
+    auto plate = preparedPlate (48000.0, plateSettings (0.0f, 1.0e9f, 7000.0f, 0.5f, 0.3f));
+    EXPECT_FLOAT_EQ (plate.getDecayGainTarget(), static_cast<float> (std::sqrt (0.99995)));
+    plate.setParameters (plateSettings (0.5f, 0.0f, 7000.0f, 0.5f, 0.3f), false);
+    EXPECT_NEAR (plate.getDecayGainTarget(), std::sqrt (std::pow (10.0, -3.0 * 0.36270622626927856 / 0.01)), 1e-9);
+}
+
+TEST (PlateReverb, CharacterSetsTheDiffusion)
+{
+    struct Row { float character, input1, input2, decay1, decay2; };
+    const Row rows[] {
+        { 0.0f, 0.45f, 0.37485f, 0.45f, 0.3f },
+        { 0.5f, 0.665f, 0.553945f, 0.63f, 0.445f },
+        { 1.0f, 0.82f, 0.68306f, 0.76f, 0.59f },   // both first diffusions at their caps
+    };
+    for (const auto& row : rows)
+    {
+        const auto plate = preparedPlate (48000.0, plateSettings (0.5f, 2.0f, 7000.0f, row.character, 0.3f));
+        EXPECT_NEAR (plate.getInputDiffusion1Target(), row.input1, quotedDigits) << row.character;
+        EXPECT_NEAR (plate.getInputDiffusion2Target(), row.input2, quotedDigits) << row.character;
+        EXPECT_NEAR (plate.getDecayDiffusion1Target(), row.decay1, quotedDigits) << row.character;
+        EXPECT_NEAR (plate.getDecayDiffusion2Target(), row.decay2, quotedDigits) << row.character;
+    }
+}
+
+TEST (PlateReverb, ModulationDepthAndInputBandLimit)
+{
+    const auto plate = preparedPlate (48000.0, plateSettings (0.5f, 2.0f, 7000.0f, 0.5f, 1.0f));
+    EXPECT_NEAR (plate.getModulationDepthTarget(), 38.708f, 1e-3f);
+    EXPECT_NEAR (plate.getLfoIncrement(), 2.0 * 3.141592653589793 * 0.9 / 48000.0, 1e-10);
+
+    // 13 kHz from 44.1 kHz up, 0.45 x rate below about 28.9 kHz.
+    struct Row { double rate, bandHz; };
+    for (const auto& row : { Row { 44100.0, 13000.0 }, Row { 96000.0, 13000.0 }, Row { 22050.0, 9922.5 } })
+    {
+        const auto p = preparedPlate (row.rate, {});
+        EXPECT_FLOAT_EQ (p.getBandwidthCoefficient(), tarnwell::onePoleCoefficient (row.rate, row.bandHz)) << row.rate;
+    }
+    // Damping at the top of its range is no damping at all.
+    EXPECT_EQ (preparedPlate (48000.0, plateSettings (0.5f, 2.0f, 20000.0f, 0.5f, 0.3f)).getDampingCoefficient(), 1.0f);
+}
+
+TEST (PlateReverb, LargestSizeAndDeepestModulationStayInsideEveryLine)
+{
+    // Cubic reads look two samples past the delay; the modulated allpasses swing by 2 x depth.
+    for (const double rate : { 22050.0, 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        const auto plate = preparedPlate (rate, plateSettings (1.0f, 2.0f, 7000.0f, 0.5f, 1.0f));
+        const float swing = 2.0f * plate.getModulationDepthTarget();
+        for (int k = 0; k < PlateReverb::numTankLines; ++k)
+        {
+            const float longest = plate.getTankLineLength (k) + (k < 2 ? swing : 0.0f) + 2.0f;
+            EXPECT_LE (longest, plate.getTankLineMaxDelay (k)) << rate << " Hz, line " << k;
+        }
+    }
+}
+
+TEST (PlateReverb, SizeSlidesAtMostFourHundredthsOfASamplePerSample)
+{
+    auto plate = preparedPlate (48000.0, plateSettings (0.0f, 2.0f, 7000.0f, 0.5f, 0.3f));
+    plate.setParameters (plateSettings (1.0f, 2.0f, 7000.0f, 0.5f, 0.3f), false);
+    constexpr int longestLine = 4;   // left delay 1: 4453 samples at 29761 Hz
+    float previous = plate.getTankLineLength (longestLine);
+    float largestSlide = 0.0f;
+    float l = 0.0f, r = 0.0f;
+    for (int n = 0; n < 48000; ++n)
+    {
+        plate.processSample (0.0f, 0.0f, l, r);
+        const float now = plate.getTankLineLength (longestLine);
+        largestSlide = std::max (largestSlide, std::abs (now - previous));
+        previous = now;
+    }
+    // 0.04 samples per sample, give or take float rounding: the size scale moves by 5.6e-6 per
+    // sample in steps of its 1.2e-7 resolution near 1 (up to 2.2 % either way), and the length
+    // itself, about 10^4 samples, resolves to 0.001.
+    constexpr float slideRounding = 0.04f * 0.022f + 0.002f;
+    EXPECT_NEAR (largestSlide, 0.04f, slideRounding);
+    EXPECT_LT (plate.getSizeScaleCurrent(), plate.getSizeScaleTarget());   // 1.1 of scale needs ~2.6 s
+}
+
+TEST (PlateReverb, ResetLeavesExactSilence)
+{
+    auto plate = preparedPlate (48000.0, plateSettings (0.7f, 5.0f, 7000.0f, 0.5f, 0.5f));
+    const auto input = testsignals::noise (24000, 7u);
+    float l = 0.0f, r = 0.0f;
+    for (float x : input)
+        plate.processSample (x, -x, l, r);
+    plate.reset();
+    for (int n = 0; n < 24000; ++n)
+    {
+        plate.processSample (0.0f, 0.0f, l, r);
+        ASSERT_EQ (l, 0.0f) << "sample " << n;
+        ASSERT_EQ (r, 0.0f) << "sample " << n;
+    }
+}
+
+// What a listener hears: the reverb time. With damping off, the loop-gain law makes a trip
+// round the figure-8 (the sum of the eight lengths) lose 60 dB in the decay setting. The four
+// allpasses hold 28 % of that length, and an allpass's group delay swings around its length
+// with frequency (between D (1 - g) / (1 + g) and D (1 + g) / (1 - g)), so single modes decay
+// faster or slower and the broadband curve is a blend, tilted toward the slower modes late in
+// the fit. Measured at character 0.5: +6.5 % at 1 s (the tank's build-up weighs more in a short
+// decay) and +3 % at 3 s. A 10 % band holds that blend; the faults worth catching are far
+// outside it: a gain applied once instead of twice per half, or a half loop taken for the
+// whole, doubles or halves the time.
+constexpr double plateDecayTolerance = 0.10;
+
+class PlateDecayTime : public ::testing::TestWithParam<float>
+{
+};
+
+TEST_P (PlateDecayTime, ImpulseResponseDecaysAtTheSetTime)
+{
+    const float decaySeconds = GetParam();
+    constexpr double rate = 48000.0;
+    auto plate = preparedPlate (rate, plateSettings (0.5f, decaySeconds, 20000.0f, 0.5f, 0.0f));
+
+    const auto length = static_cast<size_t> ((1.5 * decaySeconds + 0.5) * rate);
+    std::vector<float> left (length), right (length);
+    for (size_t n = 0; n < length; ++n)
+        plate.processSample (n == 0 ? 1.0f : 0.0f, 0.0f, left[n], right[n]);
+
+    const double rt60 = testsignals::rt60FromImpulseResponse (testsignals::stereoEnergy (left, right), rate);
+    EXPECT_NEAR (rt60 / decaySeconds, 1.0, plateDecayTolerance) << "measured RT60 " << rt60 << " s";
+}
+
+INSTANTIATE_TEST_SUITE_P (TwoDecays, PlateDecayTime, ::testing::Values (1.0f, 3.0f));
