@@ -19,7 +19,6 @@ tarnwell_link_shared_code(tarnwell-host-test)
 target_link_libraries(tarnwell-host-test PRIVATE GTest::gtest)
 tarnwell_add_warnings(${PROJECT_SOURCE_DIR}/tests/host/HostTest.cpp)
 add_dependencies(tarnwell-host-test Tarnwell_VST3)
-get_target_property(TARNWELL_VST3_DIR Tarnwell_VST3 LIBRARY_OUTPUT_DIRECTORY)
 target_compile_definitions(tarnwell-host-test PRIVATE
-    TARNWELL_VST3_BUNDLE="${TARNWELL_VST3_DIR}/TARNWELL.vst3")
+    TARNWELL_VST3_BUNDLE="$<TARGET_GENEX_EVAL:Tarnwell_VST3,$<TARGET_PROPERTY:Tarnwell_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>")
 gtest_discover_tests(tarnwell-host-test DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 LABELS host)
