@@ -1,0 +1,168 @@
+#include "PluginProcessor.h"
+#include "presets/FactoryPresets.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <stdexcept>
+#include <string>
+
+namespace
+{
+float valueOf (TarnwellAudioProcessor& processor, const char* id)
+{
+    return processor.getParameterTree().getRawParameterValue (id)->load();
+}
+
+void setValue (TarnwellAudioProcessor& processor, const char* id, float value)
+{
+    auto* parameter = processor.getParameterTree().getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+const tarnwell::FactoryPreset& findRow (const TarnwellAudioProcessor& processor, const std::string& name)
+{
+    for (const auto& row : processor.getFactoryPresets())
+        if (row.name == name)
+            return row;
+    throw std::runtime_error ("no factory row " + name);
+}
+
+// Half of the finest interval (0.001) of any parameter: a listed value may move to its grid point.
+constexpr float snapTolerance = 0.0005f;
+
+/** Records what the host would see: every value change and every gesture. */
+struct HostListener : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float newValue) override
+    {
+        changes.emplace_back (index, newValue);
+    }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++gestures; }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++gestures; }
+
+    std::vector<std::pair<int, float>> changes;
+    int gestures = 0;
+};
+} // namespace
+
+TEST (FactoryPresets, BanksHoldTheirRowsInOrder)
+{
+    const auto banks = tarnwell::getFactoryBankNames();
+    ASSERT_EQ (banks, (std::vector<std::string> { "Vocals", "Drums", "Instruments", "Ambient", "Vintage", "FX" }));
+
+    // The preset bar steps through the table bank by bank, so rows of one bank must be contiguous.
+    const auto rows = tarnwell::createFactoryPresets();
+    std::map<std::string, int> rowsPerBank;
+    size_t bankIndex = 0;
+    for (const auto& row : rows)
+    {
+        while (bankIndex < banks.size() && banks[bankIndex] != row.bank)
+            ++bankIndex;
+        ASSERT_LT (bankIndex, banks.size()) << row.name << " is out of bank order";
+        ++rowsPerBank[row.bank];
+        EXPECT_EQ (row.values.count ("outputGain"), 0u) << row.name;
+    }
+    EXPECT_EQ (rowsPerBank, (std::map<std::string, int> { { "Vocals", 7 }, { "Drums", 5 }, { "Instruments", 5 },
+                                                          { "Ambient", 4 }, { "Vintage", 5 }, { "FX", 4 } }));
+    EXPECT_EQ (rows.front().name, "Silk Vocal Plate");
+    EXPECT_EQ (rows.back().name, "Tiny Box");
+}
+
+TEST (FactoryPresets, EveryRowLandsOnItsValuesAndResetsTheRest)
+{
+    TarnwellAudioProcessor processor;
+    for (const auto& row : processor.getFactoryPresets())
+    {
+        SCOPED_TRACE (row.name);
+        setValue (processor, "outputGain", -12.0f);
+        setValue (processor, "width", 0.2f);
+        processor.applyPreset (row);
+
+        for (const auto* id : tarnwell::parameterIds)
+        {
+            auto* parameter = processor.getParameterTree().getParameter (id);
+            const auto listed = row.values.find (id);
+            const float expected = listed != row.values.end() ? listed->second
+                                                               : parameter->convertFrom0to1 (parameter->getDefaultValue());
+            EXPECT_NEAR (valueOf (processor, id), expected, snapTolerance * std::max (1.0f, std::abs (expected))) << id;
+        }
+        EXPECT_EQ (valueOf (processor, "outputGain"), 0.0f);
+    }
+}
+
+TEST (FactoryPresets, RowsWithoutDampingDoNotInheritThePreviousOne)
+{
+    TarnwellAudioProcessor processor;
+    for (const auto* name : { "Harmony Glue", "Keys Plate", "Ducked Throw" })
+    {
+        SCOPED_TRACE (name);
+        processor.applyPreset (findRow (processor, "Frozen Lake")); // damping 3500 Hz
+        ASSERT_EQ (valueOf (processor, "damping"), 3500.0f);
+        processor.applyPreset (findRow (processor, name));
+        EXPECT_EQ (valueOf (processor, "damping"), 7000.0f);
+    }
+}
+
+TEST (FactoryPresets, ExtremeRowsReachTheEndsOfTheRanges)
+{
+    TarnwellAudioProcessor processor;
+    processor.applyPreset (findRow (processor, "Tiny Box"));
+    EXPECT_EQ (valueOf (processor, "size"), 0.0f);
+    EXPECT_EQ (valueOf (processor, "lowCut"), 20.0f);
+    EXPECT_EQ (valueOf (processor, "highCut"), 20000.0f);
+
+    processor.applyPreset (findRow (processor, "Infinite Room"));
+    EXPECT_EQ (valueOf (processor, "decay"), 20.0f);
+    EXPECT_EQ (valueOf (processor, "width"), 1.5f);
+    EXPECT_EQ (valueOf (processor, "type"), 0.0f);
+}
+
+TEST (ApplyPreset, SkipsUnknownIdsAndClampsOutOfRangeValues)
+{
+    TarnwellAudioProcessor processor;
+    const tarnwell::FactoryPreset record { "odd", "", { { "decay", 99.0f }, { "lowCut", -5.0f }, { "preDelay", 33.34f },
+                                                        { "Decay", 1.0f }, { "reverbTime", 1.0f }, { "type", 7.0f } } };
+    processor.applyPreset (record);
+
+    EXPECT_EQ (valueOf (processor, "decay"), 20.0f);
+    EXPECT_EQ (valueOf (processor, "lowCut"), 20.0f);
+    EXPECT_EQ (valueOf (processor, "type"), 2.0f);
+    // Snapped to the 0.1 ms interval of the pre-delay.
+    EXPECT_NEAR (valueOf (processor, "preDelay"), 33.3f, 1.0e-4f);
+    EXPECT_EQ (valueOf (processor, "mix"), 0.3f);
+}
+
+TEST (ApplyPreset, TellsTheHostAboutEveryParameterWithoutGestures)
+{
+    TarnwellAudioProcessor processor;
+    HostListener host;
+    processor.addListener (&host);
+
+    const auto& row = findRow (processor, "Deep Space");
+    processor.applyPreset (row);
+    processor.removeListener (&host);
+
+    const auto& parameters = processor.getParameters();
+    const auto numParameters = static_cast<size_t> (parameters.size());
+    ASSERT_EQ (host.changes.size(), numParameters + row.values.size());
+    EXPECT_EQ (host.gestures, 0);
+
+    // First every parameter, in order, with its default; then the listed ones in ID order.
+    for (size_t i = 0; i < numParameters; ++i)
+    {
+        EXPECT_EQ (host.changes[i].first, static_cast<int> (i));
+        EXPECT_EQ (host.changes[i].second, parameters[static_cast<int> (i)]->getDefaultValue());
+    }
+    size_t next = numParameters;
+    for (const auto& [id, value] : row.values)
+    {
+        auto* parameter = processor.getParameterTree().getParameter (id);
+        EXPECT_EQ (host.changes[next].first, parameter->getParameterIndex()) << id;
+        EXPECT_FLOAT_EQ (host.changes[next].second, parameter->convertTo0to1 (value)) << id;
+        ++next;
+    }
+}
