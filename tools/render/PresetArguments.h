@@ -11,3 +11,6 @@ juce::String savePresetArgument (TarnwellAudioProcessor& processor, const Render
 
 /** --list-presets: factory banks and names, then the user presets. */
 juce::String describePresets (const TarnwellAudioProcessor& processor);
+
+/** Names among the candidates that look like a mistyped name, closest first. */
+juce::StringArray findCloseNames (const juce::String& name, const juce::StringArray& candidates);

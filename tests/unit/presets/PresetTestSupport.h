@@ -45,7 +45,9 @@ private:
 
 inline juce::File makeTemporaryRoot()
 {
-    auto root = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tarnwell-presets", {}, false);
+    // A random name, so that test processes running side by side never share a folder.
+    const auto name = "tarnwell-presets-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64());
+    auto root = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile (name, {}, false);
     root.createDirectory();
     return root;
 }
