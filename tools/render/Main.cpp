@@ -54,11 +54,7 @@ int run (const juce::StringArray& arguments)
     TarnwellAudioProcessor processor;
 
     if (options->listPresets)
-    {
         std::cout << describePresets (processor);
-        if (options->outputPath.isEmpty())
-            return 0;
-    }
 
     if (const auto presetError = applyPresetArguments (processor, *options); presetError.isNotEmpty())
         return fail (presetError);
@@ -69,6 +65,8 @@ int run (const juce::StringArray& arguments)
 
     if (const auto saveError = savePresetArgument (processor, *options); saveError.isNotEmpty())
         return fail (saveError);
+    if (options->outputPath.isEmpty())
+        return 0;
 
     LoadedAudio audio;
     juce::String inputName;

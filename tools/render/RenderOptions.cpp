@@ -19,6 +19,7 @@ juce::String renderUsage()
     return "usage: tarnwell-render IN.wav OUT.wav [--set id=value ...] [--tail SECONDS] [--block N]\n"
            "       tarnwell-render --demo OUT.wav [--set id=value ...] [--tail SECONDS] [--block N]\n"
            "       tarnwell-render --list-presets\n"
+           "       tarnwell-render [--preset NAME | --preset-file FILE] [--set id=value ...] --save-preset NAME\n"
            "options:\n"
            "  --set id=value       set a parameter, in its own units (decay=3.5) or as a host\n"
            "                       would read it (highCut=\"2.5 kHz\", lowCut=off, preDelay=\"350 ms\")\n"
@@ -128,7 +129,8 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& argume
         return std::nullopt;
     }
 
-    if (options.listPresets && positional.isEmpty() && ! options.demo)
+    // Listing presets or saving one needs no audio.
+    if ((options.listPresets || options.savePresetName.isNotEmpty()) && positional.isEmpty() && ! options.demo)
         return options;
 
     const int expected = options.demo ? 1 : 2;
