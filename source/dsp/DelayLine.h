@@ -51,6 +51,28 @@ public:
         return y1 + f * (c1 + f * (c2 + f * c3));
     }
 
+    /** A delay split once into whole samples and a fraction, for taps that sit still. */
+    struct LinearTap
+    {
+        size_t whole = 1;
+        float fraction = 0.0f;
+    };
+
+    LinearTap makeLinearTap (float delaySamples) const noexcept
+    {
+        const float d = clampDelay (delaySamples, 1.0f);
+        const auto whole = static_cast<size_t> (d);
+        return { whole, d - static_cast<float> (whole) };
+    }
+
+    /** Same as readLinear of the delay the tap was made from, without the per-read set-up. */
+    float readLinear (const LinearTap& tap) const noexcept
+    {
+        const float newer = buffer[(writeIndex - tap.whole) & mask];
+        const float older = buffer[(writeIndex - tap.whole - 1) & mask];
+        return newer + (older - newer) * tap.fraction;
+    }
+
     size_t length() const noexcept { return buffer.size(); }
     float getMaxDelay() const noexcept { return maxDelay; }
 

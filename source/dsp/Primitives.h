@@ -77,6 +77,26 @@ inline float schroederAllpass (DelayLine& line, int lengthSamples, float gain, f
     return gain * v + delayed;
 }
 
+/** sin(phase) for an LFO phase in [0, 2 pi], within 4e-6: a short polynomial instead of a
+    library call per line and sample, branch-free so loops over several LFOs vectorise. */
+inline float lfoSine (float phase) noexcept
+{
+    constexpr float pi = 3.14159265f, halfPi = 1.57079633f;
+    const float x = pi - phase;                        // sin(phase) = sin(pi - phase)
+    const float magnitude = std::abs (x);
+    const float folded = magnitude > halfPi ? pi - magnitude : magnitude;   // [0, pi/2]
+    const float f2 = folded * folded;
+    const float s = folded * (1.0f + f2 * (-1.6666667e-1f + f2 * (8.3333333e-3f + f2 * (-1.9841270e-4f + f2 * 2.7557319e-6f))));
+    return x < 0.0f ? -s : s;
+}
+
+/** cos(phase) for an LFO phase in [0, 2 pi], with the accuracy of lfoSine. */
+inline float lfoCosine (float phase) noexcept
+{
+    const float shifted = phase + 1.57079633f;
+    return lfoSine (shifted > 6.28318531f ? shifted - 6.28318531f : shifted);
+}
+
 /** Nearest integer with halves away from zero. */
 inline int roundHalfAway (double x) noexcept
 {

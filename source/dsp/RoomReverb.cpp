@@ -18,10 +18,6 @@ constexpr std::array<float, 12> leftTapGain { 0.84f, -0.72f, 0.66f, 0.58f, -0.52
 constexpr std::array<float, 12> rightTapMs { 3.9f, 6.6f, 9.8f, 13.4f, 17.2f, 21.3f, 26.2f, 31.1f, 36.9f, 43.5f, 50.8f, 59.4f };
 constexpr std::array<float, 12> rightTapGain { 0.8f, 0.7f, -0.64f, 0.57f, 0.51f, -0.45f, 0.4f, -0.35f, -0.3f, 0.26f, -0.22f, 0.18f };
 
-// How each line's input is injected: alternating signs decorrelate the lines.
-constexpr std::array<float, 8> injectLeft { 0.5f, 0.0f, -0.5f, 0.0f, -0.5f, 0.0f, 0.5f, 0.0f };
-constexpr std::array<float, 8> injectRight { 0.0f, 0.5f, 0.0f, 0.5f, 0.0f, -0.5f, 0.0f, -0.5f };
-
 constexpr float inputDiffusion = 0.62f;
 constexpr float earlyDiffusion = 0.45f;
 constexpr float maxLoopGain = 0.99995f;
@@ -96,6 +92,9 @@ void RoomReverb::setParameters (const AlgorithmParameters& parameters, bool snap
     }
     if (snap)
         tapCurrent = tapTarget;
+    tapsGliding = tapCurrent != tapTarget;
+    linesGliding = lengthCurrent != lengthTarget;
+    updateTaps();
 
     lfoIncrement = static_cast<float> (twoPi / sampleRate);
     modulationDepth.setTarget (m * 0.0008f * sr, snap);
@@ -103,25 +102,52 @@ void RoomReverb::setParameters (const AlgorithmParameters& parameters, bool snap
     lateLevel.setTarget (1.0f - 0.4f * c, snap);
 }
 
+void RoomReverb::updateTaps() noexcept
+{
+    for (size_t k = 0; k < numTapsPerSide; ++k)
+    {
+        // Every third reflection comes from the opposite wall.
+        const bool crosses = k % 3 == 2;
+        const size_t right = k + numTapsPerSide;
+        taps[k] = (crosses ? earlyRight : earlyLeft).makeLinearTap (tapCurrent[k]);
+        taps[right] = (crosses ? earlyLeft : earlyRight).makeLinearTap (tapCurrent[right]);
+    }
+}
+
+void RoomReverb::glideTaps() noexcept
+{
+    for (size_t k = 0; k < tapCurrent.size(); ++k)
+        tapCurrent[k] = glideToward (tapCurrent[k], tapTarget[k], maxLengthStep);
+    tapsGliding = tapCurrent != tapTarget;
+    updateTaps();
+}
+
 void RoomReverb::processSample (float inLeft, float inRight, float& outLeft, float& outRight) noexcept
 {
-    for (size_t k = 0; k < numLines; ++k)
-        lengthCurrent[k] = glideToward (lengthCurrent[k], lengthTarget[k], maxLengthStep);
+    // Lengths and taps only move after a size change; the rest of the time they sit still.
+    if (linesGliding)
+    {
+        for (size_t k = 0; k < numLines; ++k)
+            lengthCurrent[k] = glideToward (lengthCurrent[k], lengthTarget[k], maxLengthStep);
+        linesGliding = lengthCurrent != lengthTarget;
+    }
 
     earlyLeft.push (inLeft);
     earlyRight.push (inRight);
+    if (tapsGliding)
+        glideTaps();
 
-    // Every third reflection comes from the opposite wall.
+    // Taps read after the push: a tap of d samples returns the input of d - 1 samples ago.
     float sumLeft = 0.0f, sumRight = 0.0f;
-    for (size_t k = 0; k < numTapsPerSide; ++k)
+    for (size_t k = 0; k < numTapsPerSide; k += 3)
     {
-        const bool crosses = k % 3 == 2;
-        auto& leftTap = tapCurrent[k];
-        auto& rightTap = tapCurrent[k + numTapsPerSide];
-        leftTap = glideToward (leftTap, tapTarget[k], maxLengthStep);
-        rightTap = glideToward (rightTap, tapTarget[k + numTapsPerSide], maxLengthStep);
-        sumLeft += (crosses ? earlyRight : earlyLeft).readLinear (leftTap) * leftTapGain[k];
-        sumRight += (crosses ? earlyLeft : earlyRight).readLinear (rightTap) * rightTapGain[k];
+        const size_t r = k + numTapsPerSide;
+        sumLeft += earlyLeft.readLinear (taps[k]) * leftTapGain[k]
+                 + earlyLeft.readLinear (taps[k + 1]) * leftTapGain[k + 1]
+                 + earlyRight.readLinear (taps[k + 2]) * leftTapGain[k + 2];
+        sumRight += earlyRight.readLinear (taps[r]) * rightTapGain[k]
+                  + earlyRight.readLinear (taps[r + 1]) * rightTapGain[k + 1]
+                  + earlyLeft.readLinear (taps[r + 2]) * rightTapGain[k + 2];
     }
 
     const float earlyOutLeft = schroederAllpass (diffusers[6], diffuserLength[6], earlyDiffusion, sumLeft);
@@ -136,15 +162,20 @@ void RoomReverb::processSample (float inLeft, float inRight, float& outLeft, flo
 
     const float depth = modulationDepth.next();
 
-    std::array<float, numLines> x {}, y {};
+    // Modulation only ever lengthens a line, by 0..2 x depth. Kept in its own loop so the
+    // eight LFOs are computed side by side.
+    std::array<float, numLines> readDelay {};
     for (size_t k = 0; k < numLines; ++k)
     {
-        lfoPhase[k] += lfoRateHz[k] * lfoIncrement;
-        if (lfoPhase[k] > 6.2831855f)
-            lfoPhase[k] -= static_cast<float> (twoPi);
-        // Modulation only ever lengthens a line, by 0..2 x depth.
-        x[k] = lines[k].readCubic (lengthCurrent[k] + (std::sin (lfoPhase[k]) + 1.0f) * depth);
+        float phase = lfoPhase[k] + lfoRateHz[k] * lfoIncrement;
+        phase = phase > 6.2831855f ? phase - static_cast<float> (twoPi) : phase;
+        lfoPhase[k] = phase;
+        readDelay[k] = lengthCurrent[k] + (lfoSine (phase) + 1.0f) * depth;
     }
+
+    std::array<float, numLines> x {}, y {};
+    for (size_t k = 0; k < numLines; ++k)
+        x[k] = lines[k].readCubic (readDelay[k]);
 
     for (size_t k = 0; k < numLines; ++k)
     {
@@ -152,18 +183,21 @@ void RoomReverb::processSample (float inLeft, float inRight, float& outLeft, flo
         y[k] = lineDamping[k].process (x[k]) * gain;
     }
 
-    // Orthogonal feedback: a fast Walsh-Hadamard transform scaled by 1/sqrt(8).
-    for (size_t span = 1; span < numLines; span <<= 1)
-        for (size_t i = 0; i < numLines; i += 2 * span)
-            for (size_t j = i; j < i + span; ++j)
-            {
-                const float a = y[j], b = y[j + span];
-                y[j] = a + b;
-                y[j + span] = a - b;
-            }
-
-    for (size_t k = 0; k < numLines; ++k)
-        lines[k].push (y[k] * 0.35355338f + injectLeft[k] * dLeft + injectRight[k] * dRight);
+    // Orthogonal feedback: a fast Walsh-Hadamard transform (spans 1, 2, 4) scaled by 1/sqrt(8).
+    const float a0 = y[0] + y[1], a1 = y[0] - y[1], a2 = y[2] + y[3], a3 = y[2] - y[3];
+    const float a4 = y[4] + y[5], a5 = y[4] - y[5], a6 = y[6] + y[7], a7 = y[6] - y[7];
+    const float b0 = a0 + a2, b1 = a1 + a3, b2 = a0 - a2, b3 = a1 - a3;
+    const float b4 = a4 + a6, b5 = a5 + a7, b6 = a4 - a6, b7 = a5 - a7;
+    constexpr float norm = 0.35355338f;
+    const float halfLeft = 0.5f * dLeft, halfRight = 0.5f * dRight;
+    lines[0].push ((b0 + b4) * norm + halfLeft);
+    lines[1].push ((b1 + b5) * norm + halfRight);
+    lines[2].push ((b2 + b6) * norm - halfLeft);
+    lines[3].push ((b3 + b7) * norm + halfRight);
+    lines[4].push ((b0 - b4) * norm - halfLeft);
+    lines[5].push ((b1 - b5) * norm - halfRight);
+    lines[6].push ((b2 - b6) * norm + halfLeft);
+    lines[7].push ((b3 - b7) * norm - halfRight);
 
     const float lateLeft = x[0] - x[1] + x[2] - x[3] + x[4] - x[5] + x[6] - x[7];
     const float lateRight = x[0] + x[1] - x[2] - x[3] + x[4] + x[5] - x[6] - x[7];

@@ -33,6 +33,9 @@ public:
     float getModulationDepthTarget() const noexcept { return modulationDepth.target; }
 
 private:
+    void glideTaps() noexcept;
+    void updateTaps() noexcept;
+
     double sampleRate = 44100.0;
     AlgorithmParameters currentParameters { 0.5f, 1.5f, 7000.0f, 0.5f, 0.3f };
     std::array<DelayLine, numLines> lines;
@@ -42,6 +45,9 @@ private:
     std::array<SmoothedValue, numLines> feedbackGain {};
     DelayLine earlyLeft, earlyRight;
     std::array<float, 2 * numTapsPerSide> tapCurrent {}, tapTarget {};
+    std::array<DelayLine::LinearTap, 2 * numTapsPerSide> taps {};   // tapCurrent, ready to read
+    bool tapsGliding = false;
+    bool linesGliding = false;
     std::array<DelayLine, 8> diffusers;
     float maxLengthStep = 0.03f;
     float lfoIncrement = 0.0f;

@@ -115,3 +115,15 @@ TEST (Biquad, RedesignKeepsTheRunningState)
     EXPECT_EQ (filter.s1, s1);
     EXPECT_EQ (filter.s2, s2);
 }
+
+TEST (Primitives, LfoSineAndCosineMatchTheLibraryOverTheWholePhaseRange)
+{
+    // The modulation depth is at most ~40 samples, so 4e-6 is far below a thousandth of a sample.
+    constexpr float tolerance = 4e-6f;
+    for (int i = 0; i <= 100000; ++i)
+    {
+        const float phase = 6.2831855f * static_cast<float> (i) / 100000.0f;
+        ASSERT_NEAR (tarnwell::lfoSine (phase), std::sin (phase), tolerance) << phase;
+        ASSERT_NEAR (tarnwell::lfoCosine (phase), std::cos (phase), tolerance) << phase;
+    }
+}

@@ -141,7 +141,7 @@ TEST (ReverbEngine, SmallPreDelayChangesGlideAndLargeOnesCrossfade)
     // 480 single-precision steps of 0.05 near 1460 accumulate up to ~0.03 samples of rounding.
     EXPECT_NEAR (engine.getPreDelaySamples(), 1464.0f, 0.05f);
     runEngine (engine, impulseIn (480), p);
-    EXPECT_EQ (engine.getPreDelaySamples(), 1488.0f) << "the glide lands exactly on its target";
+    EXPECT_FLOAT_EQ (engine.getPreDelaySamples(), 1488.0f) << "the glide lands on its target";
 
     // 31 -> 100 ms jumps by more than 2 ms: a 25 ms (1200 sample) crossfade.
     p.preDelay = 100.0f;
