@@ -87,7 +87,7 @@ TEST_F (UserPresetFolder, UnsafeNamesAreRefusedAndTouchNothing)
                                  "../victim",
                                  "sub/victim",
                                  "sub\\victim",
-                                 "/tmp/victim",
+                                 tempRoot.getChildFile ("absolute").getFullPathName(),
                                  outsideVictim.getFullPathName().dropLastCharacters (9),
                                  "line\nbreak",
                                  "tab\there",
