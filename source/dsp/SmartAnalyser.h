@@ -1,57 +1,140 @@
 #pragma once
 
-#include <algorithm>
+#include "dsp/RealFft.h"
+#include "dsp/SmartSnapshot.h"
+
+#include <juce_core/juce_core.h>
+
+#include <array>
 #include <vector>
 
 namespace tarnwell
 {
 
-/** SMART: analyses the dry signal and cleans the wet by overlap-add, one frame late.
-    Placeholder until the analysis lands: the wet comes back untouched, fftSize samples late. */
+/** SMART: listens to the dry signal in short-time Fourier frames, finds its partials and the
+    note, and cuts from the wet only the bins that would beat against them. The wet is cleaned
+    by overlap-add and comes back exactly fftSize samples after it went in.
+    Runs whether SMART is on or off: off only sets the largest cut to 0. */
 class SmartAnalyser
 {
 public:
-    void prepare (double newSampleRate)
-    {
-        sampleRate = newSampleRate;
-        fftSize = 256;
-        while (0.04 * sampleRate > fftSize)
-            fftSize *= 2;
-        ringMask = fftSize - 1;
-        wetLeftRing.assign (static_cast<size_t> (fftSize), 0.0f);
-        wetRightRing.assign (static_cast<size_t> (fftSize), 0.0f);
-        reset();
-    }
+    static constexpr int maxPartials = 48;
+    static constexpr int numBands = SmartSnapshot::numBands;
 
-    void reset()
-    {
-        std::fill (wetLeftRing.begin(), wetLeftRing.end(), 0.0f);
-        std::fill (wetRightRing.begin(), wetRightRing.end(), 0.0f);
-        ringPosition = 0;
-    }
+    /** Sizes every buffer for the rate and resets. Allocates: never on the audio thread. */
+    void prepare (double newSampleRate);
 
-    /** One sample in and the cleaned wet of fftSize samples ago out. */
-    void exchange (float wetLeft, float wetRight, float, float& cleanLeft, float& cleanRight) noexcept
+    /** Clears the rings, the maps and the note; the display values and snapshot stay. */
+    void reset();
+
+    /** One sample of the tail-EQ'd wet and of the dry mid in, the cleaned wet of fftSize
+        samples ago out. Every hopSize samples this analyses and cleans one frame. */
+    void exchange (float wetLeft, float wetRight, float dryMid, float& cleanLeft, float& cleanRight) noexcept
     {
         const auto i = static_cast<size_t> (ringPosition);
-        cleanLeft = wetLeftRing[i];
-        cleanRight = wetRightRing[i];
-        wetLeftRing[i] = wetLeft;
-        wetRightRing[i] = wetRight;
+        wetInLeft[i] = wetLeft;
+        wetInRight[i] = wetRight;
+        dryIn[i] = dryMid;
+        cleanLeft = wetOutLeft[i];
+        cleanRight = wetOutRight[i];
+        wetOutLeft[i] = 0.0f;
+        wetOutRight[i] = 0.0f;
         ringPosition = (ringPosition + 1) & ringMask;
+
+        if (++hopCounter >= hopSize)
+        {
+            hopCounter = 0;
+            processFrame();
+        }
     }
 
-    int getFftSize() const noexcept { return fftSize; }
+    /** One analysis hop: dry spectrum, partials and note, clash mask, wet cut, publication. */
+    void processFrame() noexcept;
 
-    bool enabled = true;
-    float maxCutDb = 12.0f;
+    /** Reader side of the display feed (message thread): waits for the lock, copies, releases. */
+    void copySnapshot (SmartSnapshot& destination) const noexcept;
+
+    int getFftSize() const noexcept { return fftSize; }
+    int getHopSize() const noexcept { return hopSize; }
+    int getNumBins() const noexcept { return numBins; }
+    int getMaxBin() const noexcept { return maxBin; }
+    float getBinWidth() const noexcept { return binWidth; }
+
+    int getNumPartials() const noexcept { return numPartials; }
+    float getPartialHz (int i) const noexcept { return partialHz[static_cast<size_t> (i)]; }
+    float getPartialAmp (int i) const noexcept { return partialAmp[static_cast<size_t> (i)]; }
+    float getPartialWeight (int i) const noexcept { return partialWeight[static_cast<size_t> (i)]; }
+    float getTonality() const noexcept { return tonality; }
+    float getPeakLevelDb() const noexcept { return peakLevelDb; }
+    float getNoteHz() const noexcept { return noteHz; }
+    bool isPitchCurrent() const noexcept { return holdFrames > 0; }
+    int getHoldFrames() const noexcept { return holdFrames; }
+
+    float getCutDb (int bin) const noexcept { return cutDb[static_cast<size_t> (bin)]; }
+    float getBinGain (int bin) const noexcept { return binGain[static_cast<size_t> (bin)]; }
+    float getBandWeight (int bin) const noexcept { return bandWeight[static_cast<size_t> (bin)]; }
+    float getDryMagnitude (int bin) const noexcept { return dryMagnitude[static_cast<size_t> (bin)]; }
+    float getTailMagnitude (int bin) const noexcept { return tailMagnitude[static_cast<size_t> (bin)]; }
+    float getClashCutDb() const noexcept { return clashCutDb; }
+    int getBandLow (int band) const noexcept { return bandLow[static_cast<size_t> (band)]; }
+    int getBandHigh (int band) const noexcept { return bandHigh[static_cast<size_t> (band)]; }
+
+    bool enabled = true;          // the smart switch, set by the engine every block
+    float maxCutDb = 0.0f;        // strength x 20 with SMART on, 0 with it off
 
 private:
+    friend struct SmartAnalyserProbe;   // white-box access for the unit tests
+
+    void computeDrySpectrum() noexcept;
+    void detectPartials() noexcept;
+    bool findFundamental() noexcept;
+    void buildClashMask() noexcept;
+    void cutWet (const std::vector<float>& wetIn, std::vector<float>& wetOut) noexcept;
+    void cutBothChannels() noexcept;
+    void publishSnapshot() noexcept;
+
     double sampleRate = 48000.0;
     int fftSize = 2048;
+    int hopSize = 512;
     int ringMask = 2047;
+    int numBins = 1025;
+    int maxBin = 405;
+    float binWidth = 23.4375f;
+    float overlapGain = 0.5f;
+    RealFft fft;
+    std::vector<float> analysisWindow, synthesisWindow;
+    std::vector<float> fftBuffer;
+    std::vector<float> wetInLeft, wetInRight, dryIn;
+    std::vector<float> wetOutLeft, wetOutRight;
+    std::vector<float> dryMagnitude, tailMagnitude;
+    std::vector<float> roughness, protection, heldProtection;
+    std::vector<float> cutDb, binGain, bandWeight;
     int ringPosition = 0;
-    std::vector<float> wetLeftRing, wetRightRing;
+    int hopCounter = 0;
+
+    std::array<float, maxPartials> partialHz {}, partialAmp {}, partialWeight {};
+    int numPartials = 0;
+    float tonality = 0.0f;
+    float peakLevelDb = -100.0f;
+    float clashCutDb = 0.0f;
+    float noteHz = 0.0f;
+    int holdFrames = 0;
+
+    float maxCutSmoothed = 0.0f;
+    float attackCoeff = 0.0f, releaseCoeff = 0.0f, protectionDecay = 0.0f, depthCoeff = 0.0f;
+
+    std::array<int, numBands> bandLow {}, bandHigh {};
+
+    // Pitch candidates a 48th of an octave apart from 70 Hz up to 1 kHz, each scored on the
+    // bins below and above its first eight harmonics (-1: beyond the spectrum, stop there).
+    static constexpr int numPitchCandidates = 185;
+    static constexpr size_t numHarmonicsScored = 8;
+    static constexpr std::array<float, numHarmonicsScored> harmonicWeight { 1.0f, 0.92f, 0.84f, 0.76f, 0.68f, 0.6f, 0.52f, 0.44f };
+    std::array<float, numPitchCandidates> candidateHz {}, candidateScore {};
+    std::array<std::array<int, numHarmonicsScored>, numPitchCandidates> candidateBin {};
+
+    mutable juce::SpinLock snapshotLock;
+    SmartSnapshot snapshot;
 };
 
 } // namespace tarnwell

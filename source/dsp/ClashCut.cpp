@@ -1,0 +1,135 @@
+#include "dsp/SmartAnalyser.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarnwell
+{
+
+namespace
+{
+constexpr float decibelsToNepers = 0.11512925464970229f;   // ln(10) / 20
+}
+
+void SmartAnalyser::buildClashMask() noexcept
+{
+    std::fill (roughness.begin(), roughness.end(), 0.0f);
+    std::fill (protection.begin(), protection.end(), 0.0f);
+
+    for (int i = 0; i < numPartials; ++i)
+    {
+        const float w = partialWeight[static_cast<size_t> (i)];
+        if (w < 0.02f)
+            continue;
+        const float p = partialHz[static_cast<size_t> (i)];
+
+        // Dissonance of two pure tones, scaled to the frequency of the partial: roughest about
+        // 26 Hz away from 440 Hz, nothing left beyond the reach.
+        const float s = 0.24f / (0.0207f * p + 18.96f);
+        const float reach = 1.2f / s;
+        const int first = std::max (static_cast<int> ((p - reach) / binWidth), 1);
+        const int last = std::min (static_cast<int> ((p + reach) / binWidth), maxBin) + 1;
+        const float protectionDepth = std::min (4.0f * w, 1.0f);
+
+        for (int b = first; b <= last; ++b)
+        {
+            const float x = std::abs (static_cast<float> (b) * binWidth - p);
+            const auto bin = static_cast<size_t> (b);
+            roughness[bin] += std::max (0.0f, 5.54f * (std::exp (-3.51f * s * x) - std::exp (-5.75f * s * x))) * w;
+
+            // The partial itself and its nearest bins are what the tail should keep.
+            const float near = std::clamp ((2.0f * binWidth - x) / binWidth, 0.0f, 1.0f);
+            protection[bin] = std::max (protection[bin], protectionDepth * near);
+        }
+    }
+
+    maxCutSmoothed += (maxCutDb - maxCutSmoothed) * depthCoeff;
+
+    for (int b = 1; b <= maxBin; ++b)
+    {
+        const auto bin = static_cast<size_t> (b);
+        heldProtection[bin] = std::max (heldProtection[bin] * protectionDecay, protection[bin]);
+
+        const float smoothedRoughness = 0.25f * roughness[bin - 1] + 0.5f * roughness[bin] + 0.25f * roughness[bin + 1];
+        const float amount = std::min (smoothedRoughness * (1.0f - heldProtection[bin]) * bandWeight[bin] * 1.4f, 1.0f);
+        const float target = -amount * maxCutSmoothed;
+
+        // Cuts close in fast (15 ms) and open slowly (160 ms), so they do not pump.
+        const float k = cutDb[bin] > target ? attackCoeff : releaseCoeff;
+        cutDb[bin] += (target - cutDb[bin]) * k;
+        binGain[bin] = std::exp (cutDb[bin] * decibelsToNepers);   // 10^(dB / 20)
+    }
+}
+
+void SmartAnalyser::cutWet (const std::vector<float>& wetIn, std::vector<float>& wetOut) noexcept
+{
+    // The frame starts at the ring's oldest sample; the ring wraps once inside it.
+    const auto n = static_cast<size_t> (fftSize);
+    const auto start = static_cast<size_t> (ringPosition);
+    const size_t untilWrap = n - start;
+    const float* window = synthesisWindow.data();
+    float* buffer = fftBuffer.data();
+
+    for (size_t i = 0; i < untilWrap; ++i)
+        buffer[i] = wetIn[start + i] * window[i];
+    for (size_t i = untilWrap; i < n; ++i)
+        buffer[i] = wetIn[i - untilWrap] * window[i];
+
+    fft.forward (buffer);
+
+    for (size_t b = 0; b < static_cast<size_t> (numBins); ++b)
+    {
+        const float g = binGain[b];
+        float& re = buffer[2 * b];
+        float& im = buffer[2 * b + 1];
+        tailMagnitude[b] += re * re + im * im;
+        re *= g;
+        im *= g;
+    }
+
+    fft.inverse (buffer);
+
+    // Sine windows before and after the transform: four overlapping frames' squared windows
+    // sum to 2, which overlapGain takes back to unity.
+    const float gain = overlapGain;
+    for (size_t i = 0; i < untilWrap; ++i)
+        wetOut[start + i] += window[i] * buffer[i] * gain;
+    for (size_t i = untilWrap; i < n; ++i)
+        wetOut[i - untilWrap] += window[i] * buffer[i] * gain;
+}
+
+void SmartAnalyser::cutBothChannels() noexcept
+{
+    std::fill (tailMagnitude.begin(), tailMagnitude.end(), 0.0f);
+    cutWet (wetInLeft, wetOutLeft);
+    cutWet (wetInRight, wetOutRight);
+
+    // tailMagnitude holds the power of both channels per bin: the frame's power before and
+    // after the cut over the bins that SMART may touch.
+    double powerBefore = 0.0, powerAfter = 0.0;
+    for (size_t b = 0; b <= static_cast<size_t> (maxBin); ++b)
+    {
+        const double power = tailMagnitude[b];
+        const double g = binGain[b];
+        powerBefore += power;
+        powerAfter += g * g * power;
+    }
+
+    // RMS of both channels per bin; pi / N undoes the sine window's coherent gain of 2N / pi.
+    const float scale = static_cast<float> (3.141592653589793 / fftSize);
+    for (auto& m : tailMagnitude)
+        m = std::sqrt (0.5f * m) * scale;
+
+    if (powerBefore > 1e-9)
+    {
+        const double ratioDb = 10.0 * std::log10 (std::max (powerAfter / powerBefore, 1e-12));
+        clashCutDb += (static_cast<float> (ratioDb) - clashCutDb) * 0.3f;
+    }
+    else
+    {
+        // Nothing to cut in silence: the readout returns toward 0.
+        clashCutDb *= 0.7f;
+    }
+}
+
+} // namespace tarnwell

@@ -1,0 +1,147 @@
+#include "dsp/SmartAnalyser.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarnwell
+{
+
+namespace
+{
+constexpr double pi = 3.141592653589793;
+
+void resizeAndClear (std::vector<float>& v, int size)
+{
+    v.assign (static_cast<size_t> (size), 0.0f);
+}
+} // namespace
+
+void SmartAnalyser::prepare (double newSampleRate)
+{
+    sampleRate = newSampleRate;
+
+    // The smallest power of two that holds 40 ms; it is also the latency of the cleaned wet.
+    int n = 256;
+    while (0.04 * sampleRate > n)
+        n *= 2;
+    fftSize = n;
+    hopSize = n / 4;
+    ringMask = n - 1;
+    numBins = n / 2 + 1;
+    binWidth = static_cast<float> (sampleRate / n);
+
+    int order = 0;
+    while ((1 << order) < n)
+        ++order;
+    fft.prepare (order);
+
+    resizeAndClear (analysisWindow, n);
+    resizeAndClear (synthesisWindow, n);
+    for (int i = 0; i < n; ++i)
+    {
+        const double s = std::sin (pi * i / n);
+        analysisWindow[static_cast<size_t> (i)] = static_cast<float> (s * s);
+        synthesisWindow[static_cast<size_t> (i)] = static_cast<float> (s);
+    }
+    overlapGain = 0.5f;
+
+    resizeAndClear (fftBuffer, 2 * n);
+    for (auto* ring : { &wetInLeft, &wetInRight, &dryIn, &wetOutLeft, &wetOutRight })
+        resizeAndClear (*ring, n);
+    for (auto* perBin : { &dryMagnitude, &tailMagnitude, &cutDb, &binGain, &bandWeight })
+        resizeAndClear (*perBin, numBins);
+    for (auto* map : { &roughness, &protection, &heldProtection })
+        resizeAndClear (*map, numBins + 2);
+
+    maxBin = std::min (static_cast<int> (9500.0f / binWidth), numBins - 2);
+
+    // The cut fades in from 110 Hz to 220 Hz and out from 6.5 kHz to 9.5 kHz, so the bottom
+    // and the air of the tail are never touched.
+    for (int b = 0; b < numBins; ++b)
+    {
+        const float f = static_cast<float> (b) * binWidth;
+        bandWeight[static_cast<size_t> (b)] = std::clamp ((f - 110.0f) / 110.0f, 0.0f, 1.0f)
+                                            * std::clamp ((9500.0f - f) / 3000.0f, 0.0f, 1.0f);
+    }
+
+    const double framePeriod = hopSize / sampleRate;
+    attackCoeff = static_cast<float> (1.0 - std::exp (-framePeriod / 0.015));
+    releaseCoeff = static_cast<float> (1.0 - std::exp (-framePeriod / 0.16));
+    protectionDecay = static_cast<float> (std::exp (-framePeriod / 0.22));
+    depthCoeff = static_cast<float> (1.0 - std::exp (-framePeriod / 0.05));
+
+    // 128 display bands, logarithmically spaced from 50 Hz to 12 kHz, each half a step wide
+    // on either side of its centre.
+    const float halfStep = std::pow (240.0f, 1.0f / 254.0f);
+    for (int k = 0; k < numBands; ++k)
+    {
+        const float centre = 50.0f * std::pow (240.0f, static_cast<float> (k) / 127.0f);
+        const int lower = static_cast<int> (std::floor (centre / halfStep / binWidth + 0.5f));
+        const int upper = static_cast<int> (std::floor (centre * halfStep / binWidth + 0.5f));
+        const auto band = static_cast<size_t> (k);
+        bandLow[band] = lower > numBins - 1 ? numBins - 1 : std::max (lower, 1);
+        bandHigh[band] = upper > numBins - 1 ? numBins - 1 : std::max (upper, bandLow[band]);
+    }
+
+    for (size_t s = 0; s < static_cast<size_t> (numPitchCandidates); ++s)
+    {
+        candidateHz[s] = static_cast<float> (70.0 * std::pow (2.0, static_cast<double> (s) / 48.0));
+        bool beyond = false;
+        for (size_t h = 0; h < numHarmonicsScored; ++h)
+        {
+            const int k = static_cast<int> (static_cast<float> (h + 1) * candidateHz[s] / binWidth);
+            beyond = beyond || k + 1 >= numBins;
+            candidateBin[s][h] = beyond ? -1 : k;
+        }
+    }
+
+    reset();
+}
+
+void SmartAnalyser::reset()
+{
+    for (auto* v : { &wetInLeft, &wetInRight, &dryIn, &wetOutLeft, &wetOutRight, &dryMagnitude, &tailMagnitude,
+                     &roughness, &protection, &heldProtection, &cutDb })
+        std::fill (v->begin(), v->end(), 0.0f);
+    std::fill (binGain.begin(), binGain.end(), 1.0f);
+
+    ringPosition = 0;
+    hopCounter = 0;
+    maxCutSmoothed = 0.0f;
+    numPartials = 0;
+    noteHz = 0.0f;
+    holdFrames = 0;
+}
+
+void SmartAnalyser::processFrame() noexcept
+{
+    computeDrySpectrum();
+    detectPartials();
+    buildClashMask();
+    cutBothChannels();
+    publishSnapshot();
+}
+
+void SmartAnalyser::computeDrySpectrum() noexcept
+{
+    // The frame starts at the ring's oldest sample; the ring wraps once inside it.
+    const auto n = static_cast<size_t> (fftSize);
+    const auto start = static_cast<size_t> (ringPosition);
+    const size_t untilWrap = n - start;
+    for (size_t i = 0; i < untilWrap; ++i)
+        fftBuffer[i] = dryIn[start + i] * analysisWindow[i];
+    for (size_t i = untilWrap; i < n; ++i)
+        fftBuffer[i] = dryIn[i - untilWrap] * analysisWindow[i];
+
+    fft.forward (fftBuffer.data());
+
+    // 4 / N turns a bin into the amplitude of a sinusoid centred on it (Hann coherent gain N / 2).
+    const float scale = 4.0f / static_cast<float> (fftSize);
+    for (size_t b = 0; b < static_cast<size_t> (numBins); ++b)
+    {
+        const float re = fftBuffer[2 * b], im = fftBuffer[2 * b + 1];
+        dryMagnitude[b] = scale * std::sqrt (re * re + im * im);
+    }
+}
+
+} // namespace tarnwell

@@ -1,0 +1,179 @@
+#include "dsp/SmartAnalyser.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarnwell
+{
+
+namespace
+{
+float magnitudeToDb (float magnitude) noexcept
+{
+    return magnitude <= 1e-7f ? -140.0f : 20.0f * std::log10 (magnitude);
+}
+} // namespace
+
+void SmartAnalyser::detectPartials() noexcept
+{
+    const auto mag = [this] (int b) { return dryMagnitude[static_cast<size_t> (b)]; };
+
+    const int lo = std::max (static_cast<int> (70.0f / binWidth), 2);
+    const int hi = std::min (static_cast<int> (9000.0f / binWidth), numBins - 8);
+    const int flatnessEnd = std::min (static_cast<int> (6000.0f / binWidth), hi);
+
+    // Tonality from the spectral flatness (geometric over arithmetic mean of the power):
+    // near 0.56 for noise, near 0 for a few clean partials.
+    float flatness = 1.0f;
+    float peakMagnitude = 0.0f;
+    if (lo <= hi)
+    {
+        for (int b = lo; b <= hi; ++b)
+            peakMagnitude = std::max (peakMagnitude, mag (b));
+
+        if (lo <= flatnessEnd)
+        {
+            double logSum = 0.0, powerSum = 0.0;
+            for (int b = lo; b <= flatnessEnd; ++b)
+            {
+                const double p = static_cast<double> (mag (b)) * mag (b) + 1e-14;
+                logSum += std::log (p);
+                powerSum += p;
+            }
+            const double count = flatnessEnd - lo + 1;
+            flatness = static_cast<float> (std::exp (logSum / count) / (powerSum / count));
+        }
+    }
+    tonality = std::clamp ((0.4f - flatness) / 0.3f, 0.0f, 1.0f);
+
+    numPartials = 0;
+    const float threshold = std::max (0.00003f, 0.01f * peakMagnitude);
+    for (int b = lo; b <= hi; ++b)
+    {
+        const float a = mag (b);
+        if (a < threshold || a <= mag (b - 1) || a < mag (b + 1))
+            continue;
+
+        // A partial must stand out from its surroundings, not just be a ripple on a broad hump.
+        float neighbourSum = 0.0f;
+        int neighbours = 0;
+        for (int j = std::max (b - 7, 1); j <= std::min (b + 7, numBins - 1); ++j)
+        {
+            if (std::abs (j - b) >= 2)
+            {
+                neighbourSum += mag (j);
+                ++neighbours;
+            }
+        }
+        if (neighbours > 0 && 2.0f * neighbourSum / static_cast<float> (neighbours) > a)
+            continue;
+
+        // A parabola through the dB values of three bins finds the peak between them; on a
+        // Hann window that is accurate to a small fraction of a bin.
+        const float left = magnitudeToDb (mag (b - 1)), centre = magnitudeToDb (a), right = magnitudeToDb (mag (b + 1));
+        const float curvature = left - 2.0f * centre + right;
+        const float offset = curvature < -0.000001f ? std::clamp (0.5f * (left - right) / curvature, -0.5f, 0.5f) : 0.0f;
+        const float frequency = (static_cast<float> (b) + offset) * binWidth;
+        const float amplitude = std::pow (10.0f, (centre - 0.25f * (left - right) * offset) / 20.0f);
+
+        if (numPartials < maxPartials)
+        {
+            partialHz[static_cast<size_t> (numPartials)] = frequency;
+            partialAmp[static_cast<size_t> (numPartials)] = amplitude;
+            ++numPartials;
+        }
+        else
+        {
+            // The list is full: the weakest one makes way for a stronger newcomer.
+            const auto weakest = static_cast<size_t> (std::min_element (partialAmp.begin(), partialAmp.end()) - partialAmp.begin());
+            if (amplitude > partialAmp[weakest])
+            {
+                partialHz[weakest] = frequency;
+                partialAmp[weakest] = amplitude;
+            }
+        }
+    }
+
+    float strongest = 0.0f;
+    for (int i = 0; i < numPartials; ++i)
+        strongest = std::max (strongest, partialAmp[static_cast<size_t> (i)]);
+    peakLevelDb = strongest > 0.0f ? 20.0f * std::log10 (strongest) : -100.0f;
+
+    // Quiet material (below -62 dB) has no say; from -48 dB up it counts fully.
+    const float gate = std::clamp ((peakLevelDb + 62.0f) / 14.0f, 0.0f, 1.0f);
+    for (int i = 0; i < numPartials; ++i)
+    {
+        const auto p = static_cast<size_t> (i);
+        partialWeight[p] = strongest > 0.0f ? gate * tonality * std::sqrt (partialAmp[p] / strongest) : 0.0f;
+    }
+
+    const bool confirmed = gate > 0.6f && tonality > 0.35f && numPartials > 0 && findFundamental();
+
+    // A note stays current for about 350 ms after the last frame that confirmed it.
+    if (! confirmed && holdFrames > 0)
+        --holdFrames;
+}
+
+bool SmartAnalyser::findFundamental() noexcept
+{
+    // Harmonic sum: each candidate collects the spectrum at its first eight harmonics,
+    // the higher ones weighted a little less.
+    float bestScore = 0.0f;
+    int bestIndex = -1;
+    for (size_t s = 0; s < candidateHz.size(); ++s)
+    {
+        float score = 0.0f;
+        for (size_t h = 0; h < numHarmonicsScored; ++h)
+        {
+            const int k = candidateBin[s][h];
+            if (k < 0)
+                break;
+            score += harmonicWeight[h] * std::max (dryMagnitude[static_cast<size_t> (k)], dryMagnitude[static_cast<size_t> (k + 1)]);
+        }
+        candidateScore[s] = score;
+        if (score > bestScore)
+        {
+            bestScore = score;
+            bestIndex = static_cast<int> (s);
+        }
+    }
+    if (bestIndex < 0)
+        return false;
+
+    // Neighbouring candidates that read the same bins tie (they differ only by window leakage),
+    // and such a plateau spans up to three bins around the peak. Its first candidate can lie a
+    // bin and a half below the partial, outside the 3 % that confirmation allows, while its
+    // middle lies within half a bin: take the middle.
+    const float tieScore = bestScore * 0.999f;
+    int first = bestIndex, last = bestIndex;
+    while (first > 0 && candidateScore[static_cast<size_t> (first - 1)] >= tieScore)
+        --first;
+    while (last + 1 < numPitchCandidates && candidateScore[static_cast<size_t> (last + 1)] >= tieScore)
+        ++last;
+    const float best = candidateHz[static_cast<size_t> ((first + last) / 2)];
+
+    // The candidate only counts if the partials themselves agree that they are its harmonics.
+    float matched = 0.0f, weighted = 0.0f, total = 0.0f;
+    for (int i = 0; i < numPartials; ++i)
+    {
+        const float p = partialHz[static_cast<size_t> (i)];
+        const float a = partialAmp[static_cast<size_t> (i)];
+        const float n = std::round (p / best);
+        if (n >= 1.0f && n <= 10.0f && std::abs (p / n - best) < 0.03f * best)
+        {
+            matched += a;
+            weighted += (p / n) * a;
+        }
+        total += a;
+    }
+
+    if (matched > 0.0f && matched / total > 0.45f)
+    {
+        noteHz = weighted / matched;
+        holdFrames = static_cast<int> (0.35 * sampleRate / hopSize);
+        return true;
+    }
+    return false;
+}
+
+} // namespace tarnwell

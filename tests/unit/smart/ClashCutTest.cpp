@@ -1,0 +1,155 @@
+#include "SmartProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+
+using Probe = tarnwell::SmartAnalyserProbe;
+constexpr double rate = 48000.0;
+
+// Frames enough for the 50 ms depth, 15 ms attack and 160 ms release to settle (about 3 s).
+constexpr int settleFrames = 300;
+
+void settle (tarnwell::SmartAnalyser& analyser, int frames = settleFrames)
+{
+    for (int f = 0; f < frames; ++f)
+        Probe::buildClashMask (analyser);
+}
+
+struct WorkedBin
+{
+    int bin;
+    float targetDb;
+};
+
+TEST (ClashCut, WorkedExampleAround440HzAt48k)
+{
+    tarnwell::SmartAnalyser analyser;
+    analyser.prepare (rate);
+    analyser.maxCutDb = 20.0f;
+    Probe::setPartials (analyser, { { 440.0f, 1.0f } });
+    settle (analyser);
+
+    // The published example, rounded to 0.1 dB.
+    constexpr float exampleRoundingDb = 0.051f;
+    for (const auto& [bin, targetDb] : { WorkedBin { 18, 0.0f }, WorkedBin { 19, 0.0f }, WorkedBin { 17, -17.6f },
+                                         WorkedBin { 16, -16.2f }, WorkedBin { 15, -9.6f }, WorkedBin { 20, -5.0f },
+                                         WorkedBin { 21, -20.0f }, WorkedBin { 22, -12.9f }, WorkedBin { 23, -7.3f } })
+        EXPECT_NEAR (analyser.getCutDb (bin), targetDb, exampleRoundingDb) << "bin " << bin << " at " << bin * analyser.getBinWidth() << " Hz";
+
+    for (int b = 1; b <= analyser.getMaxBin(); ++b)
+    {
+        if (b <= 12 || b >= 25)
+        {
+            EXPECT_GT (analyser.getCutDb (b), -2.0f) << "bin " << b;
+        }
+    }
+}
+
+TEST (ClashCut, CutAttacksIn15msReleasesIn160msAndProtectionLingers220ms)
+{
+    tarnwell::SmartAnalyser analyser;
+    analyser.prepare (rate);
+    analyser.maxCutDb = 20.0f;
+    settle (analyser);   // the depth has glided to 20 dB; nothing to cut yet
+    const double framePeriod = analyser.getHopSize() / rate;
+    const int clashBin = 21, partialBin = 19;
+
+    Probe::setPartials (analyser, { { 440.0f, 1.0f } });
+    Probe::buildClashMask (analyser);
+    EXPECT_NEAR (analyser.getCutDb (clashBin), -20.0 * (1.0 - std::exp (-framePeriod / 0.015)), 1e-3);
+
+    settle (analyser);
+    const float settledCut = analyser.getCutDb (clashBin);
+    Probe::setPartials (analyser, {});
+    const int frames = 15;
+    settle (analyser, frames);
+    EXPECT_NEAR (analyser.getCutDb (clashBin) / settledCut, std::exp (-frames * framePeriod / 0.16), 1e-4);
+    EXPECT_NEAR (Probe::heldProtection (analyser, partialBin), std::exp (-frames * framePeriod / 0.22), 1e-4);
+}
+
+TEST (ClashCut, SwitchingOffRelaxesEveryCut)
+{
+    tarnwell::SmartAnalyser analyser;
+    analyser.prepare (rate);
+    analyser.maxCutDb = 20.0f;
+    Probe::setPartials (analyser, { { 440.0f, 1.0f }, { 880.0f, 0.7f }, { 1320.0f, 0.5f } });
+    settle (analyser);
+    ASSERT_LT (analyser.getCutDb (21), -19.0f);
+
+    analyser.maxCutDb = 0.0f;
+    settle (analyser, 141);   // 1.5 s: the 50 ms depth glide and the 160 ms release compound
+    for (int b = 0; b < analyser.getNumBins(); ++b)
+        EXPECT_GT (analyser.getCutDb (b), -0.05f) << "bin " << b;
+}
+
+TEST (ClashCut, EdgesOfTheSpectrumAreNeverCut)
+{
+    tarnwell::SmartAnalyser analyser;
+    analyser.prepare (rate);
+    analyser.maxCutDb = 20.0f;
+
+    // Dry partials whose roughness reaches below 110 Hz and up to the top of the cut range.
+    const size_t length = 48000;
+    const auto dry = smarttest::tones (length, rate, { { 100.0, 0.1f }, { 150.0, 0.1f }, { 440.0, 0.1f }, { 8000.0, 0.1f }, { 8900.0, 0.1f } });
+    // A wet with a low tone, a high tone and a tone that clashes with 440 Hz.
+    const auto wet = smarttest::tones (length, rate, { { 50.0, 0.1f }, { 500.0, 0.1f }, { 12000.0, 0.1f } });
+    const auto out = smarttest::feed (analyser, dry, &wet, &wet);
+
+    const float bw = analyser.getBinWidth();
+    EXPECT_EQ (analyser.getBinGain (0), 1.0f);
+    for (int b = 1; b < analyser.getNumBins(); ++b)
+    {
+        if (static_cast<float> (b) * bw <= 110.0f || static_cast<float> (b) * bw >= 9500.0f || b > analyser.getMaxBin())
+        {
+            EXPECT_EQ (analyser.getBinGain (b), 1.0f) << "bin " << b;
+        }
+    }
+    EXPECT_LT (analyser.getBinGain (21), 0.3f);   // and it does cut in between
+
+    // What a listener hears: the low and high tones pass (within the sine window's leakage
+    // into the cut bins, far below 0.1 dB), the clashing tone is turned well down.
+    const size_t from = length / 2, span = 19200;   // whole cycles of all three tones
+    const auto levelDb = [&] (double hz) {
+        return testsignals::toDb (smarttest::amplitudeAt (out.left, from, span, hz, rate) / smarttest::amplitudeAt (wet, from, span, hz, rate));
+    };
+    EXPECT_NEAR (levelDb (50.0), 0.0, 0.1);
+    EXPECT_NEAR (levelDb (12000.0), 0.0, 0.1);
+    EXPECT_LT (levelDb (500.0), -10.0);
+}
+
+TEST (ClashCut, MeasuredReductionFollowsTheGainsAndFadesInSilence)
+{
+    tarnwell::SmartAnalyser analyser;
+    analyser.prepare (rate);
+    analyser.maxCutDb = 20.0f;
+
+    const size_t length = 48000;
+    std::vector<std::pair<double, float>> harmonics;
+    for (int h = 1; h <= 16; ++h)
+        harmonics.push_back ({ 220.0 * h, 0.2f / static_cast<float> (h) });
+    const auto dry = smarttest::tones (length, rate, harmonics);
+    const auto left = testsignals::noise (length, 31u, 0.3f);
+    const auto right = testsignals::noise (length, 32u, 0.3f);
+    smarttest::feed (analyser, dry, &left, &right);
+
+    // White noise has the same power in every bin, so the measured reduction is the mean
+    // power gain up to maxBin (within the frame-to-frame scatter of a noise periodogram).
+    double meanPowerGain = 0.0;
+    for (int b = 0; b <= analyser.getMaxBin(); ++b)
+        meanPowerGain += analyser.getBinGain (b) * analyser.getBinGain (b);
+    meanPowerGain /= analyser.getMaxBin() + 1;
+    const float cut = analyser.getClashCutDb();
+    EXPECT_LT (cut, -1.0f);
+    EXPECT_NEAR (cut, 10.0 * std::log10 (meanPowerGain), 0.3);
+
+    // Silence in both paths: once the rings are empty the readout shrinks by 0.7 per frame.
+    const std::vector<float> silence (static_cast<size_t> (analyser.getFftSize()) + 40 * 512, 0.0f);
+    smarttest::feed (analyser, silence, &silence, &silence);
+    EXPECT_LE (std::abs (analyser.getClashCutDb()), std::abs (cut) * std::pow (0.7f, 35.0f));
+}
+
+} // namespace

@@ -1,0 +1,115 @@
+#include "SmartProbe.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+struct FrameRow
+{
+    double sampleRate;
+    int fftSize;
+    double latencyMs;
+    int hopSize;
+    float binWidthHz;
+    int maxBin;
+};
+
+class SmartFrameSizes : public ::testing::TestWithParam<FrameRow>
+{
+};
+
+TEST_P (SmartFrameSizes, FrameLatencyAndBinsFollowTheRate)
+{
+    const auto row = GetParam();
+    tarnwell::SmartAnalyser analyser;
+    analyser.prepare (row.sampleRate);
+
+    EXPECT_EQ (analyser.getFftSize(), row.fftSize);
+    EXPECT_EQ (analyser.getHopSize(), row.hopSize);
+    EXPECT_EQ (analyser.getNumBins(), row.fftSize / 2 + 1);
+    EXPECT_NEAR (1000.0 * analyser.getFftSize() / row.sampleRate, row.latencyMs, 0.005);   // table rounding
+    EXPECT_NEAR (analyser.getBinWidth(), row.binWidthHz, 0.0005f);                         // table rounding
+    EXPECT_EQ (analyser.getMaxBin(), row.maxBin);
+}
+
+INSTANTIATE_TEST_SUITE_P (SmartAnalyser, SmartFrameSizes,
+                          ::testing::Values (FrameRow { 22050.0, 1024, 46.44, 256, 21.533f, 441 },
+                                             FrameRow { 32000.0, 2048, 64.00, 512, 15.625f, 608 },
+                                             FrameRow { 44100.0, 2048, 46.44, 512, 21.533f, 441 },
+                                             FrameRow { 48000.0, 2048, 42.67, 512, 23.4375f, 405 },
+                                             FrameRow { 88200.0, 4096, 46.44, 1024, 21.533f, 441 },
+                                             FrameRow { 96000.0, 4096, 42.67, 1024, 23.4375f, 405 }));
+
+TEST (SmartAnalyser, DisplayBandsStayInsideTheSpectrum)
+{
+    for (double rate : { 22050.0, 48000.0, 96000.0 })
+    {
+        tarnwell::SmartAnalyser analyser;
+        analyser.prepare (rate);
+        for (int k = 0; k < tarnwell::SmartAnalyser::numBands; ++k)
+        {
+            EXPECT_GE (analyser.getBandLow (k), 1);
+            EXPECT_LE (analyser.getBandLow (k), analyser.getBandHigh (k));
+            EXPECT_LE (analyser.getBandHigh (k), analyser.getNumBins() - 1);
+            if (k > 0)
+            {
+                EXPECT_GE (analyser.getBandLow (k), analyser.getBandLow (k - 1));
+            }
+        }
+    }
+}
+
+// With every bin gain at 1 the cleaned wet is the wet, exactly one frame late. Two transforms
+// and an overlap-add of four frames in single precision: rounding of about 1e-6 of full scale.
+constexpr float identityTolerance = 2e-5f;
+
+void expectDelayedCopy (const smarttest::Run& out, const std::vector<float>& left, const std::vector<float>& right, int delay)
+{
+    const auto d = static_cast<size_t> (delay);
+    for (size_t n = 0; n < d; ++n)
+    {
+        ASSERT_NEAR (out.left[n], 0.0f, identityTolerance) << "sample " << n;
+        ASSERT_NEAR (out.right[n], 0.0f, identityTolerance) << "sample " << n;
+    }
+    for (size_t n = d; n < left.size(); ++n)
+    {
+        ASSERT_NEAR (out.left[n], left[n - d], identityTolerance) << "sample " << n;
+        ASSERT_NEAR (out.right[n], right[n - d], identityTolerance) << "sample " << n;
+    }
+}
+
+TEST (SmartAnalyser, WithoutCutTheWetComesBackExactlyOneFrameLate)
+{
+    for (double rate : { 44100.0, 96000.0 })
+    {
+        tarnwell::SmartAnalyser analyser;
+        analyser.prepare (rate);
+        analyser.maxCutDb = 20.0f;   // no dry signal, so nothing to cut even at full strength
+
+        const size_t length = 6 * static_cast<size_t> (analyser.getFftSize()) + 123;
+        const auto left = testsignals::noise (length, 7u, 0.5f);
+        const auto right = testsignals::noise (length, 8u, 0.5f);
+        const std::vector<float> dry (length, 0.0f);
+        expectDelayedCopy (smarttest::feed (analyser, dry, &left, &right), left, right, analyser.getFftSize());
+    }
+}
+
+TEST (SmartAnalyser, SmartOffLeavesTheWetUntouchedEvenWithATonalDry)
+{
+    tarnwell::SmartAnalyser analyser;
+    analyser.prepare (48000.0);
+    analyser.enabled = false;
+    analyser.maxCutDb = 0.0f;
+
+    const size_t length = 48000;
+    const auto dry = smarttest::tones (length, 48000.0, { { 440.0, 0.3f }, { 880.0, 0.2f } });
+    const auto left = testsignals::noise (length, 17u, 0.5f);
+    const auto right = testsignals::noise (length, 18u, 0.5f);
+    const auto out = smarttest::feed (analyser, dry, &left, &right);
+
+    EXPECT_GT (analyser.getNumPartials(), 0);   // it still listens
+    expectDelayedCopy (out, left, right, analyser.getFftSize());
+}
+
+} // namespace

@@ -1,0 +1,156 @@
+#include "SmartProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+
+constexpr double rate = 48000.0;
+
+tarnwell::SmartAnalyser& analyse (tarnwell::SmartAnalyser& analyser, const std::vector<float>& dry, double sampleRate = rate)
+{
+    analyser.prepare (sampleRate);
+    analyser.maxCutDb = 12.0f;
+    smarttest::feed (analyser, dry);
+    return analyser;
+}
+
+// dB-parabolic interpolation on a Hann window is good to a few hundredths of a bin.
+constexpr float frequencyToleranceHz = 1.0f;
+// The parabola through three dB values of a Hann peak overshoots the amplitude by up to
+// about 0.25 dB when the partial lies near a third of a bin off centre.
+constexpr float levelToleranceDb = 0.3f;
+
+TEST (SmartPartials, SteadySineGivesOnePartialItsLevelAndNote)
+{
+    for (double sampleRate : { 44100.0, 48000.0, 96000.0 })
+    {
+        SCOPED_TRACE (sampleRate);
+        tarnwell::SmartAnalyser analyser;
+        analyse (analyser, testsignals::sine (static_cast<size_t> (sampleRate / 2), 440.0, sampleRate, 0.1f), sampleRate);
+
+        ASSERT_EQ (analyser.getNumPartials(), 1);
+        EXPECT_NEAR (analyser.getPartialHz (0), 440.0f, frequencyToleranceHz);
+        EXPECT_NEAR (20.0f * std::log10 (analyser.getPartialAmp (0)), -20.0f, levelToleranceDb);
+        EXPECT_NEAR (analyser.getPeakLevelDb(), -20.0f, levelToleranceDb);
+        EXPECT_GT (analyser.getTonality(), 0.95f);
+        EXPECT_GT (analyser.getPartialWeight (0), 0.95f);
+        EXPECT_TRUE (analyser.isPitchCurrent());
+        EXPECT_NEAR (analyser.getNoteHz(), 440.0f, frequencyToleranceHz);
+    }
+}
+
+TEST (SmartPartials, QuietSineIsAPartialButNoNote)
+{
+    tarnwell::SmartAnalyser analyser;
+    analyse (analyser, testsignals::sine (48000, 440.0, rate, 0.001f));
+
+    ASSERT_EQ (analyser.getNumPartials(), 1);
+    EXPECT_NEAR (analyser.getPartialHz (0), 440.0f, frequencyToleranceHz);
+    EXPECT_NEAR (analyser.getPeakLevelDb(), -60.0f, levelToleranceDb);
+    // The level gate at -60 dB lets through (62 - 60) / 14 of the weight.
+    EXPECT_NEAR (analyser.getPartialWeight (0), 2.0f / 14.0f, 0.02f);
+    EXPECT_FALSE (analyser.isPitchCurrent());
+    EXPECT_EQ (analyser.getNoteHz(), 0.0f);
+}
+
+TEST (SmartPartials, WhiteNoiseIsNotTonal)
+{
+    tarnwell::SmartAnalyser analyser;
+    analyser.prepare (rate);
+    const auto noise = testsignals::noise (48000, 2024u, 0.3f);
+    bool everPitched = false;
+    float largestTonality = 0.0f, largestWeight = 0.0f;
+    for (size_t offset = 0; offset < noise.size();)
+    {
+        offset = smarttest::feedHop (analyser, noise, offset);
+        largestTonality = std::max (largestTonality, analyser.getTonality());
+        for (int i = 0; i < analyser.getNumPartials(); ++i)
+            largestWeight = std::max (largestWeight, analyser.getPartialWeight (i));
+        everPitched = everPitched || analyser.isPitchCurrent();
+    }
+    EXPECT_EQ (largestTonality, 0.0f);
+    EXPECT_EQ (largestWeight, 0.0f);
+    EXPECT_FALSE (everPitched);
+}
+
+TEST (SmartPartials, MissingFundamentalIsFoundFromItsHarmonics)
+{
+    tarnwell::SmartAnalyser analyser;
+    analyse (analyser, smarttest::tones (48000, rate, { { 400.0, 0.1f }, { 600.0, 0.1f }, { 800.0, 0.1f } }));
+
+    EXPECT_EQ (analyser.getNumPartials(), 3);
+    EXPECT_TRUE (analyser.isPitchCurrent());
+    EXPECT_NEAR (analyser.getNoteHz(), 200.0f, frequencyToleranceHz);
+}
+
+// Sixty partials 145 Hz apart from 200 Hz up, neighbours about 0.3 dB apart in level (well
+// above the interpolation's error): more peaks than the list holds.
+std::vector<std::pair<double, float>> comb (bool risingLevels)
+{
+    std::vector<std::pair<double, float>> partials;
+    for (int i = 0; i < 60; ++i)
+    {
+        const float step = static_cast<float> (risingLevels ? i : 59 - i) / 59.0f;
+        partials.push_back ({ 200.0 + 145.0 * i, 0.002f * (1.0f + 4.0f * step) });
+    }
+    return partials;
+}
+
+std::vector<float> storedFrequencies (const tarnwell::SmartAnalyser& analyser)
+{
+    std::vector<float> hz;
+    for (int i = 0; i < analyser.getNumPartials(); ++i)
+        hz.push_back (analyser.getPartialHz (i));
+    std::sort (hz.begin(), hz.end());
+    return hz;
+}
+
+TEST (SmartPartials, AFullListKeepsTheStrongestPeaks)
+{
+    for (bool rising : { false, true })
+    {
+        SCOPED_TRACE (rising ? "levels rising with frequency" : "levels falling with frequency");
+        tarnwell::SmartAnalyser analyser;
+        analyse (analyser, smarttest::tones (24000, rate, comb (rising)));
+
+        ASSERT_EQ (analyser.getNumPartials(), tarnwell::SmartAnalyser::maxPartials);
+        // Falling: the first 48 found are the strongest. Rising: each later, stronger peak
+        // pushed out the weakest, so the top 48 remain.
+        const double first = rising ? 200.0 + 145.0 * 12 : 200.0;
+        const auto hz = storedFrequencies (analyser);
+        for (size_t i = 0; i < hz.size(); ++i)
+            EXPECT_NEAR (hz[i], first + 145.0 * static_cast<double> (i), 2.0 * frequencyToleranceHz) << "partial " << i;
+    }
+}
+
+TEST (SmartPartials, NoteIsHeldForThirtyFramesAt44k1)
+{
+    const double sampleRate = 44100.0;
+    tarnwell::SmartAnalyser analyser;
+    analyser.prepare (sampleRate);
+    const auto tone = testsignals::sine (static_cast<size_t> (sampleRate / 2), 330.0, sampleRate, 0.2f);
+
+    // Frame by frame through the tone and a second of silence: find the last frame that
+    // confirmed the note (hold restarted at 30) and count how long it stays current.
+    std::vector<int> hold;
+    for (size_t offset = 0; offset < tone.size() + static_cast<size_t> (sampleRate);)
+    {
+        offset = smarttest::feedHop (analyser, tone, offset);
+        hold.push_back (analyser.getHoldFrames());
+    }
+    const auto lastConfirmed = static_cast<size_t> (std::find (hold.rbegin(), hold.rend(), 30) - hold.rbegin());
+    ASSERT_LT (lastConfirmed, hold.size()) << "the note was never confirmed";
+    const size_t confirmedFrame = hold.size() - 1 - lastConfirmed;
+
+    for (size_t f = confirmedFrame; f < confirmedFrame + 30; ++f)
+        EXPECT_GT (hold[f], 0) << "frame " << f - confirmedFrame << " after the last confirmation";
+    EXPECT_EQ (hold[confirmedFrame + 30], 0);
+    EXPECT_FALSE (analyser.isPitchCurrent());
+    EXPECT_NEAR (analyser.getNoteHz(), 330.0f, frequencyToleranceHz);   // the value outlives the hold
+}
+
+} // namespace

@@ -1,0 +1,127 @@
+#include "SmartProbe.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using Probe = tarnwell::SmartAnalyserProbe;
+constexpr double rate = 48000.0;
+
+TEST (SmartSnapshot, ReadsAllZerosBeforeTheFirstFrame)
+{
+    tarnwell::SmartAnalyser analyser;
+    analyser.prepare (rate);
+    tarnwell::SmartSnapshot copy;
+    copy.frameCounter = 77;
+    analyser.copySnapshot (copy);
+    EXPECT_EQ (copy.frameCounter, 0u);
+    EXPECT_EQ (copy.numPartials, 0);
+    EXPECT_EQ (copy.noteHz, 0.0f);
+    EXPECT_FALSE (copy.pitchValid);
+    EXPECT_FALSE (copy.smartOn);
+}
+
+TEST (SmartSnapshot, CarriesTheAnalysisOfTheLastFrame)
+{
+    tarnwell::SmartAnalyser analyser;
+    analyser.prepare (rate);
+    analyser.maxCutDb = 20.0f;
+    const size_t length = 24576;   // 48 hops
+    const auto dry = testsignals::sine (length, 440.0, rate, 0.1f);
+    const auto wet = testsignals::sine (length, 500.0, rate, 0.1f);
+    smarttest::feed (analyser, dry, &wet, &wet);
+
+    tarnwell::SmartSnapshot copy;
+    analyser.copySnapshot (copy);
+    EXPECT_EQ (copy.frameCounter, 48u);
+    ASSERT_EQ (copy.numPartials, 1);
+    EXPECT_NEAR (copy.partialHz[0], 440.0f, 1.0f);
+    EXPECT_TRUE (copy.pitchValid);
+    EXPECT_NEAR (copy.noteHz, 440.0f, 1.0f);
+    EXPECT_TRUE (copy.smartOn);
+    EXPECT_LT (copy.clashCutDb, -3.0f);   // the wet is nearly all clash
+
+    // The band holding bin 21 (500 Hz) shows the tail at about -20 dB and a deep cut.
+    const int clashBin = 21;
+    int band = 0;
+    while (band < tarnwell::SmartSnapshot::numBands - 1 && analyser.getBandHigh (band) < clashBin)
+        ++band;
+    ASSERT_LE (analyser.getBandLow (band), clashBin);
+    // 500 Hz sits a third of a bin off centre, where the sine window reads about 1 dB low.
+    EXPECT_NEAR (copy.tailDb[static_cast<size_t> (band)], -20.0f, 1.5f);
+    EXPECT_LT (copy.removedDb[static_cast<size_t> (band)], -10.0f);
+    EXPECT_EQ (copy.removedDb[0], 0.0f);   // nothing is cut at 50 Hz
+}
+
+TEST (SmartSnapshot, AFrameIsSkippedWhileAReaderHoldsTheLock)
+{
+    tarnwell::SmartAnalyser analyser;
+    analyser.prepare (rate);
+    const std::vector<float> dry (4096, 0.0f);
+    size_t offset = smarttest::feedHop (analyser, dry, 0);
+
+    tarnwell::SmartSnapshot copy;
+    analyser.copySnapshot (copy);
+    ASSERT_EQ (copy.frameCounter, 1u);
+
+    {
+        const juce::SpinLock::ScopedLockType readerHoldsIt (Probe::snapshotLock (analyser));
+        offset = smarttest::feedHop (analyser, dry, offset);   // must not wait, must not publish
+    }
+    analyser.copySnapshot (copy);
+    EXPECT_EQ (copy.frameCounter, 1u);
+
+    smarttest::feedHop (analyser, dry, offset);
+    analyser.copySnapshot (copy);
+    EXPECT_EQ (copy.frameCounter, 2u);   // grew by one over two hops
+}
+
+TEST (SmartSnapshot, PublishesTheFirst32SalientPartials)
+{
+    tarnwell::SmartAnalyser analyser;
+    analyser.prepare (rate);
+    std::vector<std::pair<double, float>> partials;
+    for (int i = 0; i < 40; ++i)
+        partials.push_back ({ 300.0 + 145.0 * i, 0.05f });
+    smarttest::feed (analyser, smarttest::tones (24000, rate, partials));
+
+    ASSERT_EQ (analyser.getNumPartials(), 40);
+    tarnwell::SmartSnapshot copy;
+    analyser.copySnapshot (copy);
+    ASSERT_EQ (copy.numPartials, tarnwell::SmartSnapshot::maxPartials);
+    for (int i = 0; i < copy.numPartials; ++i)
+    {
+        ASSERT_GT (analyser.getPartialWeight (i), 0.05f);
+        EXPECT_EQ (copy.partialHz[static_cast<size_t> (i)], analyser.getPartialHz (i)) << "partial " << i;
+        EXPECT_EQ (copy.partialWeight[static_cast<size_t> (i)], analyser.getPartialWeight (i)) << "partial " << i;
+    }
+}
+
+TEST (SmartSnapshot, KeepsFlowingWithSmartOff)
+{
+    tarnwell::SmartAnalyser analyser;
+    analyser.prepare (rate);
+    analyser.maxCutDb = 20.0f;
+    const size_t length = 48000;
+    const auto dry = testsignals::sine (length, 440.0, rate, 0.1f);
+    const auto wet = testsignals::sine (length, 500.0, rate, 0.1f);
+    smarttest::feed (analyser, dry, &wet, &wet);
+
+    // 1.5 s off: the 50 ms depth glide and the 160 ms release of every bin compound.
+    analyser.enabled = false;
+    analyser.maxCutDb = 0.0f;
+    const auto moreDry = testsignals::sine (72000, 440.0, rate, 0.1f);
+    const auto moreWet = testsignals::sine (72000, 500.0, rate, 0.1f);
+    smarttest::feed (analyser, moreDry, &moreWet, &moreWet);
+
+    tarnwell::SmartSnapshot copy;
+    analyser.copySnapshot (copy);
+    EXPECT_FALSE (copy.smartOn);
+    EXPECT_EQ (copy.numPartials, 1);
+    EXPECT_TRUE (copy.pitchValid);
+    for (float removed : copy.removedDb)
+        EXPECT_GT (removed, -0.05f);
+}
+
+} // namespace
