@@ -40,11 +40,27 @@ public:
 
     float readCubic (float delaySamples) const noexcept
     {
+        const auto p = gatherCubic (delaySamples);
+        return catmullRom (p.y0, p.y1, p.y2, p.y3, p.fraction);
+    }
+
+    /** The four neighbours and the fraction of a cubic read, gathered so that several lines'
+        interpolations can then run side by side (see catmullRom). */
+    struct CubicPoints
+    {
+        float y0, y1, y2, y3, fraction;
+    };
+
+    CubicPoints gatherCubic (float delaySamples) const noexcept
+    {
         const float d = clampDelay (delaySamples, 2.0f);
         const float p = static_cast<float> (writeIndex) - d;
         const int i = floorToInt (p);
-        const float f = p - static_cast<float> (i);
-        const float y0 = at (i - 1), y1 = at (i), y2 = at (i + 1), y3 = at (i + 2);
+        return { at (i - 1), at (i), at (i + 1), at (i + 2), p - static_cast<float> (i) };
+    }
+
+    static float catmullRom (float y0, float y1, float y2, float y3, float f) noexcept
+    {
         const float c1 = 0.5f * (y2 - y0);
         const float c2 = y0 - 2.5f * y1 + 2.0f * y2 - 0.5f * y3;
         const float c3 = 1.5f * (y1 - y2) + 0.5f * (y3 - y0);

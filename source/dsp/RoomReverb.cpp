@@ -37,8 +37,7 @@ void RoomReverb::prepare (double newSampleRate)
     }
 
     maxLengthStep = 0.03f;
-    for (auto& gain : feedbackGain)
-        gain.coefficient = smoothingCoefficient (0.03, sampleRate);
+    feedbackGainCoefficient = smoothingCoefficient (0.03, sampleRate);
     earlyLevel.coefficient = smoothingCoefficient (0.02, sampleRate);
     lateLevel.coefficient = smoothingCoefficient (0.02, sampleRate);
     modulationDepth.coefficient = smoothingCoefficient (0.25, sampleRate);
@@ -55,8 +54,7 @@ void RoomReverb::reset()
     earlyRight.clear();
     for (auto& diffuser : diffusers)
         diffuser.clear();
-    for (auto& damping : lineDamping)
-        damping.state = 0.0f;
+    lineDampingState.fill (0.0f);
     lfoPhase = lfoStartPhase;
 }
 
@@ -77,12 +75,14 @@ void RoomReverb::setParameters (const AlgorithmParameters& parameters, bool snap
         lengthTarget[k] = lineBaseMs[k] * 0.001f * networkScale * sr;
         if (snap)
             lengthCurrent[k] = lengthTarget[k];
-        lineDamping[k].coefficient = dampingCoefficient;
+        lineDampingCoefficient[k] = dampingCoefficient;
 
         // From the target length, so the reverb time follows decay while lengths still glide.
         const double gain = std::min (loopGainForDecay (lengthTarget[k] / sampleRate, parameters.decay),
                                       static_cast<double> (maxLoopGain));
-        feedbackGain[k].setTarget (static_cast<float> (gain), snap);
+        feedbackGainTarget[k] = static_cast<float> (gain);
+        if (snap)
+            feedbackGainCurrent[k] = feedbackGainTarget[k];
     }
 
     for (size_t k = 0; k < numTapsPerSide; ++k)
@@ -173,14 +173,27 @@ void RoomReverb::processSample (float inLeft, float inRight, float& outLeft, flo
         readDelay[k] = lengthCurrent[k] + (lfoSine (phase) + 1.0f) * depth;
     }
 
+    // Gather the eight lines' neighbours first, then interpolate all eight together.
+    std::array<float, numLines> y0 {}, y1 {}, y2 {}, y3 {}, fraction {};
+    for (size_t k = 0; k < numLines; ++k)
+    {
+        const auto points = lines[k].gatherCubic (readDelay[k]);
+        y0[k] = points.y0;
+        y1[k] = points.y1;
+        y2[k] = points.y2;
+        y3[k] = points.y3;
+        fraction[k] = points.fraction;
+    }
+
     std::array<float, numLines> x {}, y {};
     for (size_t k = 0; k < numLines; ++k)
-        x[k] = lines[k].readCubic (readDelay[k]);
+        x[k] = DelayLine::catmullRom (y0[k], y1[k], y2[k], y3[k], fraction[k]);
 
     for (size_t k = 0; k < numLines; ++k)
     {
-        const float gain = feedbackGain[k].next();
-        y[k] = lineDamping[k].process (x[k]) * gain;
+        feedbackGainCurrent[k] += (feedbackGainTarget[k] - feedbackGainCurrent[k]) * feedbackGainCoefficient;
+        lineDampingState[k] += (x[k] - lineDampingState[k]) * lineDampingCoefficient[k];
+        y[k] = lineDampingState[k] * feedbackGainCurrent[k];
     }
 
     // Orthogonal feedback: a fast Walsh-Hadamard transform (spans 1, 2, 4) scaled by 1/sqrt(8).

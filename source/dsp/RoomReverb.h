@@ -25,7 +25,7 @@ public:
 
     // Read-outs for tests and displays.
     float getLineLengthTarget (int line) const noexcept { return lengthTarget[static_cast<size_t> (line)]; }
-    float getFeedbackGainTarget (int line) const noexcept { return feedbackGain[static_cast<size_t> (line)].target; }
+    float getFeedbackGainTarget (int line) const noexcept { return feedbackGainTarget[static_cast<size_t> (line)]; }
     float getTapTarget (int tap) const noexcept { return tapTarget[static_cast<size_t> (tap)]; }
     int getDiffuserLength (int index) const noexcept { return diffuserLength[static_cast<size_t> (index)]; }
     float getEarlyLevelTarget() const noexcept { return earlyLevel.target; }
@@ -39,10 +39,12 @@ private:
     double sampleRate = 44100.0;
     AlgorithmParameters currentParameters { 0.5f, 1.5f, 7000.0f, 0.5f, 0.3f };
     std::array<DelayLine, numLines> lines;
-    std::array<OnePoleLowPass, numLines> lineDamping {};
+    // Per-line state is kept as one array per quantity so the per-sample loops vectorise.
+    std::array<float, numLines> lineDampingCoefficient {}, lineDampingState {};
     std::array<float, numLines> lengthCurrent {}, lengthTarget {};
     std::array<float, numLines> lfoPhase {};
-    std::array<SmoothedValue, numLines> feedbackGain {};
+    std::array<float, numLines> feedbackGainCurrent {}, feedbackGainTarget {};
+    float feedbackGainCoefficient = 1.0f;
     DelayLine earlyLeft, earlyRight;
     std::array<float, 2 * numTapsPerSide> tapCurrent {}, tapTarget {};
     std::array<DelayLine::LinearTap, 2 * numTapsPerSide> taps {};   // tapCurrent, ready to read
