@@ -49,9 +49,10 @@ void algorithmAlone (benchmark::State& state, const tarnwell::AlgorithmParameter
         algorithm.setParameters (parameters, false);
         for (int i = 0; i < block; ++i)
         {
-            const float x = noise.next();
+            // Independent channels: both algorithms listen to the mono sum.
+            const float inLeft = noise.next(), inRight = noise.next();
             float outLeft = 0.0f, outRight = 0.0f;
-            algorithm.processSample (x, -x, outLeft, outRight);
+            algorithm.processSample (inLeft, inRight, outLeft, outRight);
             sink += outLeft + outRight;
         }
         samples += block;

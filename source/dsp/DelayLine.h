@@ -21,6 +21,10 @@ public:
         writeIndex = (writeIndex + 1) & mask;
     }
 
+    /** Replaces the sample pushed last: lets a caller reserve a slot with push() and fill it
+        in later, as long as no read in between reaches it (any delay of 3 or more). */
+    void overwriteNewest (float x) noexcept { buffer[(writeIndex - 1) & mask] = x; }
+
     float readInteger (int delaySamples) const noexcept
     {
         const size_t d = static_cast<size_t> (delaySamples < 1 ? 1 : delaySamples);
