@@ -37,6 +37,11 @@ void SpringReverb::reset()
         spring.reset();
     inputHighPass.clear();
     noiseSeed = 0x1234567u;
+
+    // A silent "previous sample" on all-zero state: finishing it writes only zeros.
+    halfwayValue.fill (0.0f);
+    halfwayDamping.fill (1.0f);
+    halfwayDrip = 0.0f;
 }
 
 double SpringReverb::getLoopSeconds (int index) const noexcept
@@ -80,24 +85,36 @@ void SpringReverb::setParameters (const AlgorithmParameters& parameters, bool sn
     wanderDepth = sr * m * 0.0006f;
 }
 
-void SpringReverb::disperse (std::array<float, numSprings>& v, float a) noexcept
+void SpringReverb::disperse (std::array<float, numSprings>& current, float a) noexcept
 {
-    // Each stage is the allpass (a + z^-K) / (1 + a z^-K) on a 32-sample memory. The three
-    // springs are independent, so running them stage by stage lets their chains overlap.
-    // Locals keep the chains in registers: the memories cannot alias them.
-    float v0 = v[0], v1 = v[1], v2 = v[2];
+    // Each stage is the allpass (a + z^-K) / (1 + a z^-K) on a 32-sample memory. Locals keep
+    // the six chains in registers: the memories cannot alias them.
+    constexpr int half = SpringUnit::numStages / 2;
+    constexpr size_t secondHalf = static_cast<size_t> (half) * SpringUnit::memoryLength;
+    const float b = halfwayDrip;
+    float v0 = current[0], v1 = current[1], v2 = current[2];
+    float u0 = halfwayValue[0], u1 = halfwayValue[1], u2 = halfwayValue[2];
+
+    // This sample writes at allpassIndex; the previous one wrote one place before it.
+    const auto position = [this] (size_t spring, int offset)
+    {
+        return static_cast<size_t> ((springs[spring].allpassIndex + offset) & SpringUnit::memoryMask);
+    };
+    const size_t w0 = position (0, 0), w1 = position (1, 0), w2 = position (2, 0);
+    const size_t r0 = position (0, -springs[0].stretch), r1 = position (1, -springs[1].stretch), r2 = position (2, -springs[2].stretch);
+    const size_t pw0 = position (0, -1), pw1 = position (1, -1), pw2 = position (2, -1);
+    const size_t pr0 = position (0, -1 - springs[0].stretch), pr1 = position (1, -1 - springs[1].stretch),
+                 pr2 = position (2, -1 - springs[2].stretch);
+
     float* m0 = springs[0].allpassMemory[0].data();
     float* m1 = springs[1].allpassMemory[0].data();
     float* m2 = springs[2].allpassMemory[0].data();
-    const auto w0 = static_cast<size_t> (springs[0].allpassIndex);
-    const auto w1 = static_cast<size_t> (springs[1].allpassIndex);
-    const auto w2 = static_cast<size_t> (springs[2].allpassIndex);
-    const auto r0 = static_cast<size_t> ((springs[0].allpassIndex - springs[0].stretch) & SpringUnit::memoryMask);
-    const auto r1 = static_cast<size_t> ((springs[1].allpassIndex - springs[1].stretch) & SpringUnit::memoryMask);
-    const auto r2 = static_cast<size_t> ((springs[2].allpassIndex - springs[2].stretch) & SpringUnit::memoryMask);
-
-    for (int stage = 0; stage < SpringUnit::numStages; ++stage)
+    for (int stage = 0; stage < half; ++stage)
     {
+        float* n0 = m0 + secondHalf;
+        float* n1 = m1 + secondHalf;
+        float* n2 = m2 + secondHalf;
+
         const float z0 = m0[r0], z1 = m1[r1], z2 = m2[r2];
         const float x0 = v0 - a * z0, x1 = v1 - a * z1, x2 = v2 - a * z2;
         m0[w0] = x0;
@@ -106,14 +123,23 @@ void SpringReverb::disperse (std::array<float, numSprings>& v, float a) noexcept
         v0 = a * x0 + z0;
         v1 = a * x1 + z1;
         v2 = a * x2 + z2;
+
+        const float y0 = n0[pr0], y1 = n1[pr1], y2 = n2[pr2];
+        const float q0 = u0 - b * y0, q1 = u1 - b * y1, q2 = u2 - b * y2;
+        n0[pw0] = q0;
+        n1[pw1] = q1;
+        n2[pw2] = q2;
+        u0 = b * q0 + y0;
+        u1 = b * q1 + y1;
+        u2 = b * q2 + y2;
+
         m0 += SpringUnit::memoryLength;
         m1 += SpringUnit::memoryLength;
         m2 += SpringUnit::memoryLength;
     }
 
-    v = { v0, v1, v2 };
-    for (auto& spring : springs)
-        spring.allpassIndex = (spring.allpassIndex + 1) & SpringUnit::memoryMask;
+    current = { v0, v1, v2 };
+    halfwayValue = { u0, u1, u2 };
 }
 
 void SpringReverb::processSample (float inLeft, float inRight, float& outLeft, float& outRight) noexcept
@@ -131,10 +157,18 @@ void SpringReverb::processSample (float inLeft, float inRight, float& outLeft, f
     for (size_t i = 0; i < numSprings; ++i)
         v[i] = springs[i].beginSample (drive, maxDelayStep, wanderDepth, noiseSeed, tap[i]);
 
+    // The previous sample's cascades finish here and go into the slots reserved for them.
     disperse (v, a);
-
     for (size_t i = 0; i < numSprings; ++i)
-        springs[i].endSample (v[i]);
+        springs[i].endSample (halfwayValue[i], halfwayDamping[i]);
+
+    halfwayValue = v;
+    halfwayDrip = a;
+    for (size_t i = 0; i < numSprings; ++i)
+    {
+        halfwayDamping[i] = springs[i].damping.coefficient;
+        springs[i].reserveSlot();
+    }
 
     outLeft = (tap[0] + thirdSpringSpread * tap[2]) * outputGain;
     outRight = (tap[1] - thirdSpringSpread * tap[2]) * outputGain;

@@ -34,8 +34,8 @@ public:
     double getLoopSeconds (int index) const noexcept;
 
 private:
-    /** The 80 allpasses of all three springs, stage by stage, so the three chains overlap. */
-    void disperse (std::array<float, numSprings>& v, float a) noexcept;
+    /** The first half of this sample's cascades and the second half of the previous one's. */
+    void disperse (std::array<float, numSprings>& current, float a) noexcept;
 
     double sampleRate = 44100.0;
     AlgorithmParameters currentParameters { 0.5f, 2.5f, 6000.0f, 0.5f, 0.3f };
@@ -45,6 +45,15 @@ private:
     float maxDelayStep = 0.02f;
     float wanderDepth = 0.0f;
     uint32_t noiseSeed = 0x1234567u;
+
+    // The cascades are pipelined over two samples: each call runs stages 0-39 of this sample
+    // together with stages 40-79 of the previous one, so six independent chains overlap
+    // instead of three. This holds the previous sample halfway through, with the allpass
+    // coefficient and damping it was started with. The samples come out exactly as without
+    // the pipeline: a cascade's result is not heard before it has gone round the delay.
+    std::array<float, numSprings> halfwayValue {};
+    std::array<float, numSprings> halfwayDamping {};
+    float halfwayDrip = 0.0f;
 };
 
 } // namespace tarnwell

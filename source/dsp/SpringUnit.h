@@ -50,11 +50,21 @@ struct SpringUnit
         return feedbackGain.next() * y + drive;
     }
 
-    /** The cascade's output through the low-passes and damping, back into the delay. */
-    void endSample (float v) noexcept
+    /** The cascade's output through the low-passes and the damping (with the coefficient of
+        the sample it belongs to), into the slot reserved for it by reserveSlot(). */
+    void endSample (float v, float dampingCoefficient) noexcept
     {
         v = lowPass2.process (lowPass1.process (v));
-        delay.push (damping.process (v));
+        damping.state += (v - damping.state) * dampingCoefficient;
+        delay.overwriteNewest (damping.state);
+    }
+
+    /** Moves the delay and the allpass memories on by one sample. The delay's new slot is
+        filled by endSample() during the next sample: the nearest read is far older. */
+    void reserveSlot() noexcept
+    {
+        delay.push (0.0f);
+        allpassIndex = (allpassIndex + 1) & memoryMask;
     }
 
     DelayLine delay;

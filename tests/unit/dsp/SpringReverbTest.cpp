@@ -38,7 +38,7 @@ double magnitudeAt (const tarnwell::Biquad& b, double frequencyHz, double rate)
 
 /** The springs written the plain way: one spring after the other, one allpass after the
     other, exactly in the order of the algorithm's description. The production code runs the
-    three cascades interleaved; both must give the same samples. */
+    three cascades interleaved and pipelined over two samples; both must give the same samples. */
 class ReferenceSprings
 {
 public:
@@ -246,10 +246,11 @@ TEST (SpringReverb, WanderStartsFromTheSameGoalAfterEveryReset)
         EXPECT_EQ (still.getSpring (i).wander, 0.0f) << "spring " << i;
 }
 
-TEST (SpringReverb, InterleavedSpringsMatchThePlainOrderSampleForSample)
+TEST (SpringReverb, PipelinedSpringsMatchThePlainOrderSampleForSample)
 {
     // Modulation draws wander goals (every 2048 samples), and the mid-run change glides the
-    // delays, the drip and the loop gains, so every path of the loop is exercised.
+    // delays, the drip and the loop gains and switches the damping, so every path of the loop
+    // is exercised; then a reset must start both from the same silence.
     for (const double rate : { 44100.0, 96000.0 })
     {
         const auto first = springSettings (0.3f, 3.0f, 2500.0f, 0.2f, 1.0f);
@@ -259,13 +260,21 @@ TEST (SpringReverb, InterleavedSpringsMatchThePlainOrderSampleForSample)
         ReferenceSprings reference (rate);
         reference.setParameters (first, true);
 
-        const auto input = testsignals::noise (12000, 11u, 0.8f);
+        const auto input = testsignals::noise (15000, 11u, 0.8f);
         for (size_t n = 0; n < input.size(); ++n)
         {
             if (n == 5000)
             {
                 spring.setParameters (second, false);
                 reference.setParameters (second, false);
+            }
+            if (n == 12000)
+            {
+                // As the engine switches an algorithm on: reset, then snap.
+                spring.reset();
+                spring.setParameters (second, true);
+                reference = ReferenceSprings (rate);
+                reference.setParameters (second, true);
             }
             float l = 0.0f, r = 0.0f, refL = 0.0f, refR = 0.0f;
             spring.processSample (input[n], 0.5f * input[n], l, r);
