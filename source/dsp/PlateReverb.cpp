@@ -131,43 +131,62 @@ void PlateReverb::processSample (float inLeft, float inRight, float& outLeft, fl
     u = schroederAllpass (inputDiffusers[2], inputDiffuserLength[2], i2, u);
     u = schroederAllpass (inputDiffusers[3], inputDiffuserLength[3], i2, u);
 
-    // The figure-8: each half is fed by the other's last delay, read before any write.
-    const float k = sizeCurrent * rateScale;
-    const float hLeft = rightDelay2.readCubic (3163.0f * k);
-    const float hRight = leftDelay2.readCubic (3720.0f * k);
-
     lfoPhase += lfoIncrement;
     if (lfoPhase > 6.2831855f)
         lfoPhase -= static_cast<float> (twoPi);
     const float depth = modulationDepth.next();
 
-    // Left half. The modulated allpass uses the negated coefficient, as in the classic tank.
+    // Every tank line is read once, before its own write, and no write touches another line:
+    // so all eight reads (the figure-8's cross-feeds among them) can come first and their
+    // interpolations run side by side.
+    const float k = sizeCurrent * rateScale;
+    const DelayLine::CubicPoints points[numTankLines] {
+        leftModulatedAllpass.gatherCubic ((std::sin (lfoPhase) + 1.0f) * depth + 672.0f * k),
+        rightModulatedAllpass.gatherCubic ((std::cos (lfoPhase) + 1.0f) * depth + 908.0f * k),   // quadrature
+        leftDecayAllpass.gatherCubic (1800.0f * k),
+        rightDecayAllpass.gatherCubic (2656.0f * k),
+        leftDelay1.gatherCubic (4453.0f * k),
+        rightDelay1.gatherCubic (4217.0f * k),
+        leftDelay2.gatherCubic (3720.0f * k),
+        rightDelay2.gatherCubic (3163.0f * k),
+    };
+    float y0[numTankLines], y1[numTankLines], y2[numTankLines], y3[numTankLines], fraction[numTankLines];
+    for (size_t line = 0; line < numTankLines; ++line)
     {
-        const float mo = leftModulatedAllpass.readCubic ((std::sin (lfoPhase) + 1.0f) * depth + 672.0f * k);
-        const float v = u + g * hLeft + d1 * mo;
+        y0[line] = points[line].y0;
+        y1[line] = points[line].y1;
+        y2[line] = points[line].y2;
+        y3[line] = points[line].y3;
+        fraction[line] = points[line].fraction;
+    }
+    float read[numTankLines];
+    for (size_t line = 0; line < numTankLines; ++line)
+        read[line] = DelayLine::catmullRom (y0[line], y1[line], y2[line], y3[line], fraction[line]);
+
+    // Left half, fed by the right half's last delay. The modulated allpass uses the negated
+    // coefficient, as in the classic tank.
+    {
+        const float mo = read[leftModulated];
+        const float v = u + g * read[rightD2] + d1 * mo;
         leftModulatedAllpass.push (v);
-        const float a = mo - d1 * v;
+        leftDelay1.push (mo - d1 * v);
 
-        const float o = dampingLeft.process (leftDelay1.readCubic (4453.0f * k));
-        leftDelay1.push (a);
-
-        const float r = leftDecayAllpass.readCubic (1800.0f * k);
+        const float o = dampingLeft.process (read[leftD1]);
+        const float r = read[leftDecay];
         const float w = g * o - d2 * r;
         leftDecayAllpass.push (w);
         leftDelay2.push (d2 * w + r);
     }
 
-    // Right half, in quadrature with the left's modulation.
+    // Right half, fed by the left half's last delay.
     {
-        const float mo = rightModulatedAllpass.readCubic ((std::cos (lfoPhase) + 1.0f) * depth + 908.0f * k);
-        const float v = u + g * hRight + d1 * mo;
+        const float mo = read[rightModulated];
+        const float v = u + g * read[leftD2] + d1 * mo;
         rightModulatedAllpass.push (v);
-        const float a = mo - d1 * v;
+        rightDelay1.push (mo - d1 * v);
 
-        const float o = dampingRight.process (rightDelay1.readCubic (4217.0f * k));
-        rightDelay1.push (a);
-
-        const float r = rightDecayAllpass.readCubic (2656.0f * k);
+        const float o = dampingRight.process (read[rightD1]);
+        const float r = read[rightDecay];
         const float w = g * o - d2 * r;
         rightDecayAllpass.push (w);
         rightDelay2.push (d2 * w + r);
