@@ -75,6 +75,27 @@ juce::File PresetStore::getUserPresetFile (const juce::String& name)
     return juce::File (getUserPresetFolder().getFullPathName() + juce::File::getSeparatorString() + name + fileExtension);
 }
 
+bool PresetStore::writePresetDocument (const juce::XmlElement& document, const juce::File& target)
+{
+    // XmlElement::writeTo (File) would do the same, but it names its temporary file through
+    // getChildFile, which reads a name starting with "~" as a home folder and then writes into the
+    // working directory. A hidden ".tmp" sibling also never shows up in the preset list.
+    const juce::File temporary (target.getParentDirectory().getFullPathName() + juce::File::getSeparatorString()
+                                + ".saving-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()) + ".tmp");
+    juce::TemporaryFile temporaryFile (target, temporary);
+    {
+        juce::FileOutputStream out (temporaryFile.getFile());
+        if (! out.openedOk())
+            return false;
+
+        document.writeTo (out);
+        out.flush();
+        if (out.getStatus().failed())
+            return false;
+    }
+    return temporaryFile.overwriteTargetFileWithTemporary();
+}
+
 std::unique_ptr<juce::XmlElement> PresetStore::parsePresetFile (const juce::File& file)
 {
     if (! file.existsAsFile() || file.getSize() > largestPresetFileBytes)

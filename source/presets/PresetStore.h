@@ -31,6 +31,10 @@ struct PresetStore
     /** The file for a (safe) name in the user folder. */
     static juce::File getUserPresetFile (const juce::String& name);
 
+    /** Writes a document through a temporary file that then replaces the target, so a failed
+        write leaves an existing preset intact. True when the target was written. */
+    static bool writePresetDocument (const juce::XmlElement& document, const juce::File& target);
+
     /** Parses a preset file. External entities are not resolved and oversized files are not
         read, so a hostile or mistaken pick cannot pull in other files or exhaust memory. */
     static std::unique_ptr<juce::XmlElement> parsePresetFile (const juce::File& file);

@@ -47,8 +47,7 @@ bool TarnwellAudioProcessor::saveUserPreset (const juce::String& name)
     if (! tarnwell::PresetStore::isSafePresetName (name))
         return false;
 
-    // JUCE writes to a temporary file and moves it over the old one, so a failed save keeps it.
-    return createPresetXml (name)->writeTo (tarnwell::PresetStore::getUserPresetFile (name));
+    return tarnwell::PresetStore::writePresetDocument (*createPresetXml (name), tarnwell::PresetStore::getUserPresetFile (name));
 }
 
 bool TarnwellAudioProcessor::readPresetXml (const juce::XmlElement& root, tarnwell::FactoryPreset& record) const
@@ -111,7 +110,7 @@ juce::String TarnwellAudioProcessor::importPresetFile (const juce::File& file)
         if (! target.getFullPathName().equalsIgnoreCase (file.getFullPathName()))
         {
             document->setAttribute ("name", name);
-            document->writeTo (target);
+            tarnwell::PresetStore::writePresetDocument (*document, target);
         }
     }
 

@@ -66,20 +66,30 @@ protected:
 
     juce::File userFolder() const { return tarnwell::PresetStore::getUserPresetFolder(); }
 
+    /** The file of that name in the folder. Joined by hand: getChildFile reads a leading "~" as a home folder. */
+    static juce::File fileIn (const juce::File& folder, const juce::String& fileName)
+    {
+        return juce::File (folder.getFullPathName() + "/" + fileName);
+    }
+
+    static juce::File writeFile (const juce::File& folder, const juce::String& fileName, const juce::String& text)
+    {
+        folder.createDirectory();
+        const auto file = fileIn (folder, fileName);
+        juce::FileOutputStream out (file);
+        EXPECT_TRUE (out.openedOk() && out.setPosition (0) && out.truncate().wasOk()) << file.getFullPathName();
+        out << text;
+        return file;
+    }
+
     juce::File writeUserFile (const juce::String& fileName, const juce::String& text) const
     {
-        const auto file = userFolder().getChildFile (fileName);
-        file.replaceWithText (text);
-        return file;
+        return writeFile (userFolder(), fileName, text);
     }
 
     juce::File writeOutsideFile (const juce::String& fileName, const juce::String& text) const
     {
-        const auto folder = tempRoot.getChildFile ("elsewhere");
-        folder.createDirectory();
-        const auto file = folder.getChildFile (fileName);
-        file.replaceWithText (text);
-        return file;
+        return writeFile (tempRoot.getChildFile ("elsewhere"), fileName, text);
     }
 
     /** Every file and folder under the temporary root, to show that nothing was written. */

@@ -53,8 +53,7 @@ TEST_F (UserPresetFolder, UnusualButHarmlessNamesWork)
         SCOPED_TRACE (presetName);
         setValue ("decay", 4.0f);
         ASSERT_TRUE (processor.saveUserPreset (presetName));
-        // Built by hand: getChildFile itself would read a leading "~" as a home folder.
-        EXPECT_TRUE (juce::File (userFolder().getFullPathName() + "/" + presetName + ".twpreset").existsAsFile());
+        EXPECT_TRUE (fileIn (userFolder(), presetName + ".twpreset").existsAsFile());
         EXPECT_TRUE (PresetStore::listUserPresets().contains (presetName));
 
         setValue ("decay", 1.0f);
@@ -69,6 +68,26 @@ TEST_F (UserPresetFolder, UnusualButHarmlessNamesWork)
     for (const auto& entry : juce::RangedDirectoryIterator (tempRoot, true, "*", juce::File::findFiles))
         ADD_FAILURE() << "left behind: " << entry.getFile().getFullPathName();
     EXPECT_FALSE (juce::File::getCurrentWorkingDirectory().getChildFile ("~tilde.twpreset").exists());
+}
+
+TEST_F (UserPresetFolder, SavingAndImportingNeverWriteToTheWorkingDirectory)
+{
+    // JUCE reads a file name that starts with "~" as a user's home folder and, failing that, as
+    // relative to the working directory. With the working directory removed, any write there fails.
+    const auto outside = writeOutsideFile ("~shared.twpreset", "<TarnwellPreset><P id=\"decay\" v=\"3\"/></TarnwellPreset>");
+    const auto previous = juce::File::getCurrentWorkingDirectory();
+    const auto removed = tempRoot.getChildFile ("removed");
+    removed.createDirectory();
+    removed.setAsCurrentWorkingDirectory();
+    removed.deleteRecursively();
+
+    const bool saved = processor.saveUserPreset ("~tilde");
+    const auto imported = processor.importPresetFile (outside);
+    previous.setAsCurrentWorkingDirectory();
+
+    EXPECT_TRUE (saved);
+    EXPECT_EQ (imported, "~shared");
+    EXPECT_EQ (PresetStore::listUserPresets(), (juce::StringArray { "~shared", "~tilde" }));
 }
 
 TEST_F (UserPresetFolder, UnsafeNamesAreRefusedAndTouchNothing)
