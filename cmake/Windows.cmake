@@ -18,9 +18,6 @@ find_library(TARNWELL_WIN_ZLIB NAMES libz.a REQUIRED)
 target_include_directories(Tarnwell SYSTEM PUBLIC "${TARNWELL_WIN_DEPS}/include")
 target_link_libraries(Tarnwell PUBLIC ${TARNWELL_WIN_IMAGE_LIBS} "${TARNWELL_WIN_ZLIB}" shell32)
 
-# Debian's JUCE has no bundled FLAC or Ogg Vorbis either, and the plug-in reads no audio files.
-target_compile_definitions(Tarnwell PUBLIC JUCE_USE_FLAC=0 JUCE_USE_OGGVORBIS=0)
-
 # The module must load on any Windows machine: no MinGW runtime DLLs beside it, and no
 # symbol table in the shipped file.
 target_link_options(Tarnwell_VST3 PRIVATE -static -static-libgcc -static-libstdc++

@@ -29,7 +29,11 @@ PACKAGES=(cmake ninja-build make dpkg-dev xz-utils juce-modules-source
     mingw-w64-x86-64-dev libz-mingw-w64-dev wine wine64)
 
 log() { printf '== %s\n' "$*"; }
-locked() { flock "$BUILD_LOCK" "$@"; }
+# Runs a command under the build lock, saying how long it waited for other builds.
+locked() {
+    flock "$BUILD_LOCK" bash -c 'waited=$(($(date +%s) - $1)); shift
+        ((waited > 1)) && echo "== waited $waited s for the build lock"; exec "$@"' locked "$(date +%s)" "$@"
+}
 
 install_packages() {
     local missing=()

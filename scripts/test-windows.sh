@@ -88,7 +88,8 @@ build_host() {
 }
 export -f build_host
 export HOST_DIR HOST TRIPLE SDK ROOT
-if ! flock "$BUILD_LOCK" bash -c build_host; then
+if ! flock "$BUILD_LOCK" bash -c 'waited=$(($(date +%s) - $1))
+        ((waited > 1)) && echo "(waited $waited s for the build lock)"; build_host' locked "$(date +%s)"; then
     echo "FAIL the Windows test host builds"
     failed=$((failed + 1))
     finish
