@@ -11,6 +11,7 @@ target_compile_definitions(tarnwell-tests PRIVATE
     TARNWELL_TEST_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
     TARNWELL_RENDER_TOOL="$<TARGET_FILE:tarnwell-render>")
 tarnwell_add_warnings(${TARNWELL_TEST_SOURCES})
+add_dependencies(tarnwell-tests tarnwell-render)
 gtest_discover_tests(tarnwell-tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
 
 # Loads the built VST3 bundle through JUCE's own VST3 hosting, as a DAW would.

@@ -51,15 +51,23 @@ bool readAudioFile (const juce::File& file, LoadedAudio& audio, juce::String& er
     return true;
 }
 
+bool checkOutputPath (const juce::File& file, juce::String& error)
+{
+    if (file.isDirectory() || ! file.getParentDirectory().isDirectory())
+    {
+        error = "cannot write '" + file.getFullPathName() + "': "
+              + (file.isDirectory() ? "it is a folder" : "its folder does not exist");
+        return false;
+    }
+    return true;
+}
+
 bool writeWavFile (const juce::File& file, const juce::AudioBuffer<float>& buffer, double sampleRate,
                    int bitsPerSample, juce::String& error)
 {
     const auto cannotWrite = "cannot write '" + file.getFullPathName() + "'";
-    if (file.isDirectory() || ! file.getParentDirectory().isDirectory())
-    {
-        error = cannotWrite + ": " + (file.isDirectory() ? "it is a folder" : "its folder does not exist");
+    if (! checkOutputPath (file, error))
         return false;
-    }
 
     juce::WavAudioFormat wav;
     const auto depths = wav.getPossibleBitDepths();

@@ -68,6 +68,10 @@ int run (const juce::StringArray& arguments)
     if (options->outputPath.isEmpty())
         return 0;
 
+    const auto outputFile = juce::File::getCurrentWorkingDirectory().getChildFile (options->outputPath);
+    if (! checkOutputPath (outputFile, error))
+        return fail (error);
+
     LoadedAudio audio;
     juce::String inputName;
     if (options->demo)
@@ -85,9 +89,8 @@ int run (const juce::StringArray& arguments)
         inputName = inputFile.getFileName();
     }
 
-    const auto outputFile = juce::File::getCurrentWorkingDirectory().getChildFile (options->outputPath);
     const double tailSeconds = options->tailSeconds.value_or (processor.getTailLengthSeconds());
-    const int tailSamples = static_cast<int> (std::ceil (tailSeconds * audio.sampleRate));
+    const int tailSamples = static_cast<int> (std::lround (tailSeconds * audio.sampleRate));
 
     const bool showProgress = audio.buffer.getNumSamples() > progressBarAboveSeconds * audio.sampleRate;
     juce::AudioBuffer<float> output;
