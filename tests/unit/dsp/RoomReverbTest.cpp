@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 using tarnwell::AlgorithmParameters;
 using tarnwell::RoomReverb;
 
@@ -80,7 +82,8 @@ TEST (RoomReverb, FirstReflectionArrivesAtTheLeftTap)
 // What a listener hears: the reverb time. With damping and modulation off, every line loses
 // 60 dB in `decay` seconds, whatever its length, so the tail's energy decay follows the
 // setting; the early reflections only shape the start, which T30 (-5..-35 dB) skips.
-// 10 % covers the fit over a finite, noisy decay curve.
+// The cubic reads of fractional line lengths also lose a little treble on every pass, so the
+// broadband decay runs slightly short (about 6 % here); 10 % covers that and the fit.
 TEST (RoomReverb, ImpulseResponseDecaysAtTheSetReverbTime)
 {
     constexpr double rate = 48000.0;
@@ -94,6 +97,7 @@ TEST (RoomReverb, ImpulseResponseDecaysAtTheSetReverbTime)
             room.processSample (n == 0 ? 1.0f : 0.0f, n == 0 ? 1.0f : 0.0f, left[n], right[n]);
 
         const double rt60 = testsignals::rt60FromImpulseResponse (testsignals::stereoEnergy (left, right), rate);
+        std::printf ("ROOM decay %.1f s: measured RT60 (T30) %.3f s\n", static_cast<double> (decay), rt60);
         EXPECT_NEAR (rt60, decay, tolerance * decay) << "decay setting " << decay << " s measured " << rt60 << " s";
     }
 }

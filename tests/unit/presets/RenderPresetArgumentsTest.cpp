@@ -2,6 +2,7 @@
 // is the fixture's temporary one: the child process inherits XDG_CONFIG_HOME and HOME.
 
 #include "PresetTestSupport.h"
+#include "RenderToolRunner.h"
 #include "presets/FactoryPresets.h"
 
 using presettest::PresetFolderTest;
@@ -9,24 +10,7 @@ using tarnwell::PresetStore;
 
 namespace
 {
-struct RunResult
-{
-    int exitCode = -1;
-    juce::String output; // stdout and stderr together
-};
-
-RunResult runRenderer (juce::StringArray arguments)
-{
-    arguments.insert (0, TARNWELL_RENDER_TOOL);
-    juce::ChildProcess process;
-    RunResult result;
-    if (! process.start (arguments))
-        return result;
-    result.output = process.readAllProcessOutput();
-    process.waitForProcessToFinish (60000);
-    result.exitCode = static_cast<int> (process.getExitCode());
-    return result;
-}
+rendertool::RunResult runRenderer (juce::StringArray arguments) { return rendertool::run (std::move (arguments)); }
 } // namespace
 
 class RenderPresetArguments : public PresetFolderTest
