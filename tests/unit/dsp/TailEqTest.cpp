@@ -155,6 +155,7 @@ TEST (TailEq, CutoffsGlideOnALogarithmicAxis)
         ++n;
     }
     const double halfWayMs = 1000.0 * n / rate;
+    SCOPED_TRACE (::testing::Message() << "half way after " << halfWayMs << " ms");
     EXPECT_GE (halfWayMs, 20.0);
     EXPECT_LE (halfWayMs, 20.8 + 1000.0 * 16.0 / rate + 0.2);
 }
@@ -169,14 +170,17 @@ TEST (TailEq, GlideComesToRestCloseToTheTarget)
         for (const float target : { 1000.0f, 20.0f })
         {
             auto eq = preparedEq (row.rate, target == 20.0f ? 1000.0f : 20.0f, 11000.0f);
+            const double restBandPercent = 100.0 * 0.0001 / eq.getGlideCoefficient();
+            EXPECT_NEAR (restBandPercent, row.restPercent, 0.005 + 0.01 * row.restPercent) << row.rate;   // as quoted
+
             eq.setTargets (target, 1000.0f);
             idle (eq, static_cast<int> (row.rate));   // about 33 time constants
             const float lowRest = eq.getLowCutCurrent(), highRest = eq.getHighCutCurrent();
             const double lowOffPercent = 100.0 * std::abs (std::log (lowRest / target));
             const double highOffPercent = 100.0 * std::abs (std::log (highRest / 1000.0f));
-            // Within the rest band (quoted to two digits), and truly at rest.
-            EXPECT_LE (lowOffPercent, row.restPercent * 1.01) << row.rate;
-            EXPECT_LE (highOffPercent, row.restPercent * 1.01) << row.rate;
+            // Within the rest band (up to the step's second-order term, under 1 %), and truly at rest.
+            EXPECT_LE (lowOffPercent, restBandPercent * 1.01) << row.rate;
+            EXPECT_LE (highOffPercent, restBandPercent * 1.01) << row.rate;
             idle (eq, 4800);
             EXPECT_EQ (eq.getLowCutCurrent(), lowRest);
             EXPECT_EQ (eq.getHighCutCurrent(), highRest);
