@@ -63,6 +63,29 @@ public:
         return { at (i - 1), at (i), at (i + 1), at (i + 2), p - static_cast<float> (i) };
     }
 
+    /** A cubic read split once into the position of its second neighbour and the fraction,
+        for reads whose delay sits still between size changes. */
+    struct CubicTap
+    {
+        size_t back = 2;
+        float fraction = 0.0f;
+    };
+
+    CubicTap makeCubicTap (float delaySamples) const noexcept
+    {
+        const float d = clampDelay (delaySamples, 2.0f);
+        const auto whole = static_cast<size_t> (d);
+        const float below = d - static_cast<float> (whole);
+        // The read lands between the samples whole + 1 and whole back from the write position.
+        return below > 0.0f ? CubicTap { whole + 1, 1.0f - below } : CubicTap { whole, 0.0f };
+    }
+
+    CubicPoints gatherCubic (const CubicTap& tap) const noexcept
+    {
+        const size_t i = writeIndex - tap.back;
+        return { buffer[(i - 1) & mask], buffer[i & mask], buffer[(i + 1) & mask], buffer[(i + 2) & mask], tap.fraction };
+    }
+
     static float catmullRom (float y0, float y1, float y2, float y3, float f) noexcept
     {
         const float c1 = 0.5f * (y2 - y0);

@@ -67,6 +67,7 @@ void PlateReverb::prepare (double newSampleRate)
     decayDiffusion2.coefficient = smoothing30ms;
     modulationDepth.coefficient = smoothingCoefficient (0.25, sampleRate);
 
+    preparedScale = -1.0f;
     reset();
     setParameters (currentParameters, true);
 }
@@ -140,15 +141,17 @@ void PlateReverb::processSample (float inLeft, float inRight, float& outLeft, fl
     // so all eight reads (the figure-8's cross-feeds among them) can come first and their
     // interpolations run side by side.
     const float k = sizeCurrent * rateScale;
+    if (k != preparedScale)
+        prepareStillReads (k);
     const DelayLine::CubicPoints points[numTankLines] {
-        leftModulatedAllpass.gatherCubic ((std::sin (lfoPhase) + 1.0f) * depth + 672.0f * k),
-        rightModulatedAllpass.gatherCubic ((std::cos (lfoPhase) + 1.0f) * depth + 908.0f * k),   // quadrature
-        leftDecayAllpass.gatherCubic (1800.0f * k),
-        rightDecayAllpass.gatherCubic (2656.0f * k),
-        leftDelay1.gatherCubic (4453.0f * k),
-        rightDelay1.gatherCubic (4217.0f * k),
-        leftDelay2.gatherCubic (3720.0f * k),
-        rightDelay2.gatherCubic (3163.0f * k),
+        leftModulatedAllpass.gatherCubic ((lfoSine (lfoPhase) + 1.0f) * depth + 672.0f * k),
+        rightModulatedAllpass.gatherCubic ((lfoCosine (lfoPhase) + 1.0f) * depth + 908.0f * k),   // quadrature
+        leftDecayAllpass.gatherCubic (stillTankReads[leftDecay]),
+        rightDecayAllpass.gatherCubic (stillTankReads[rightDecay]),
+        leftDelay1.gatherCubic (stillTankReads[leftD1]),
+        rightDelay1.gatherCubic (stillTankReads[rightD1]),
+        leftDelay2.gatherCubic (stillTankReads[leftD2]),
+        rightDelay2.gatherCubic (stillTankReads[rightD2]),
     };
     float y0[numTankLines], y1[numTankLines], y2[numTankLines], y3[numTankLines], fraction[numTankLines];
     for (size_t line = 0; line < numTankLines; ++line)
@@ -195,14 +198,30 @@ void PlateReverb::processSample (float inLeft, float inRight, float& outLeft, fl
     // Taps are read after this sample's writes.
     const DelayLine* const lines[numTankLines] { &leftModulatedAllpass, &rightModulatedAllpass, &leftDecayAllpass,
                                                  &rightDecayAllpass, &leftDelay1, &rightDelay1, &leftDelay2, &rightDelay2 };
-    float sumLeft = 0.0f, sumRight = 0.0f;
-    for (const auto& tap : outputTaps[0])
-        sumLeft += tap.sign * lines[tap.line]->readLinear (tap.basePosition * k);
-    for (const auto& tap : outputTaps[1])
-        sumRight += tap.sign * lines[tap.line]->readLinear (tap.basePosition * k);
+    float sums[2] {};
+    for (size_t side = 0; side < 2; ++side)
+        for (size_t t = 0; t < numTapsPerSide; ++t)
+        {
+            const auto& tap = outputTaps[side][t];
+            sums[side] += tap.sign * lines[tap.line]->readLinear (stillOutputReads[side][t]);
+        }
+    const float sumLeft = sums[0], sumRight = sums[1];
 
     outLeft = outputGain * sumLeft;
     outRight = outputGain * sumRight;
+}
+
+void PlateReverb::prepareStillReads (float scale) noexcept
+{
+    for (int line = leftDecay; line < numTankLines; ++line)
+        stillTankReads[static_cast<size_t> (line)] = tankLine (line).makeCubicTap (tankBaseLength[static_cast<size_t> (line)] * scale);
+    for (size_t side = 0; side < 2; ++side)
+        for (size_t t = 0; t < numTapsPerSide; ++t)
+        {
+            const auto& tap = outputTaps[side][t];
+            stillOutputReads[side][t] = tankLine (tap.line).makeLinearTap (tap.basePosition * scale);
+        }
+    preparedScale = scale;
 }
 
 const DelayLine& PlateReverb::tankLine (int line) const noexcept

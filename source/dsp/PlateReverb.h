@@ -55,6 +55,7 @@ public:
 
 private:
     const DelayLine& tankLine (int line) const noexcept;
+    void prepareStillReads (float scale) noexcept;
 
     double sampleRate = 44100.0;
     float rateScale = 1.0f;
@@ -70,6 +71,12 @@ private:
     SmoothedValue modulationDepth;
     float lfoPhase = 0.0f;
     float lfoIncrement = 0.0f;
+
+    // Every read but the two modulated ones only moves when the size does: their positions
+    // are worked out once per size scale instead of once per sample.
+    float preparedScale = -1.0f;
+    std::array<DelayLine::CubicTap, numTankLines> stillTankReads {};
+    std::array<std::array<DelayLine::LinearTap, numTapsPerSide>, 2> stillOutputReads {};
 };
 
 } // namespace tarnwell
