@@ -2,6 +2,8 @@
 #include "dsp/DelayLine.h"
 #include "dsp/Primitives.h"
 
+#include "TestSignals.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -125,5 +127,27 @@ TEST (Primitives, LfoSineAndCosineMatchTheLibraryOverTheWholePhaseRange)
         const float phase = 6.2831855f * static_cast<float> (i) / 100000.0f;
         ASSERT_NEAR (tarnwell::lfoSine (phase), std::sin (phase), tolerance) << phase;
         ASSERT_NEAR (tarnwell::lfoCosine (phase), std::cos (phase), tolerance) << phase;
+    }
+}
+
+// Taps prepared once must read exactly what the per-sample reads would, wherever the write
+// position has moved to since.
+TEST_F (FilledDelayLine, PreparedTapsReadLikeThePerSampleReads)
+{
+    const float delays[] { 1.0f, 2.0f, 2.3f, 7.999f, 100.5f, 400.0f, 1.0e6f };
+    const auto noise = testsignals::noise (700, 17);
+    for (const float d : delays)
+    {
+        const auto linear = line.makeLinearTap (d);
+        const auto cubic = line.makeCubicTap (d);
+        for (const float x : noise)
+        {
+            line.push (x);
+            // Forming the position in single precision costs the per-sample reads ~1e-4 here.
+            ASSERT_NEAR (line.readLinear (linear), line.readLinear (d), 2e-4f) << d;
+            const auto points = line.gatherCubic (cubic);
+            ASSERT_NEAR (DelayLine::catmullRom (points.y0, points.y1, points.y2, points.y3, points.fraction),
+                         line.readCubic (d), 2e-4f) << d;
+        }
     }
 }
