@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <random>
@@ -47,14 +48,18 @@ struct SmartInput
 
 void runSmart (tarnwell::SmartAnalyser& smart, const SmartInput& input, size_t& position, size_t samples, float& sink)
 {
-    for (size_t i = 0; i < samples; ++i)
+    while (samples > 0)
     {
-        const size_t n = (position + i) % input.dry.size();
-        float l = 0.0f, r = 0.0f;
-        smart.exchange (input.wetLeft[n], input.wetRight[n], input.dry[n], l, r);
-        sink += l - r;
+        const size_t run = std::min (samples, input.dry.size() - position);
+        for (size_t n = position; n < position + run; ++n)
+        {
+            float l = 0.0f, r = 0.0f;
+            smart.exchange (input.wetLeft[n], input.wetRight[n], input.dry[n], l, r);
+            sink += l - r;
+        }
+        position = (position + run) % input.dry.size();
+        samples -= run;
     }
-    position = (position + samples) % input.dry.size();
 }
 
 void smartAlone (benchmark::State& state)

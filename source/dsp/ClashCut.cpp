@@ -31,15 +31,35 @@ void SmartAnalyser::buildClashMask() noexcept
         const int last = std::min (static_cast<int> ((p + reach) / binWidth), maxBin) + 1;
         const float protectionDepth = std::min (4.0f * w, 1.0f);
 
-        for (int b = first; b <= last; ++b)
-        {
-            const float x = std::abs (static_cast<float> (b) * binWidth - p);
+        // Walk outward from the partial on both sides: each bin further away multiplies the two
+        // exponentials by a fixed factor, which spares two exponentials per bin.
+        const float rate1 = -3.51f * s, rate2 = -5.75f * s;
+        const float step1 = std::exp (rate1 * binWidth), step2 = std::exp (rate2 * binWidth);
+        const int above = std::max (static_cast<int> (std::ceil (p / binWidth)), first);
+        const auto addBin = [&] (int b, float fallOff1, float fallOff2) {
             const auto bin = static_cast<size_t> (b);
-            roughness[bin] += std::max (0.0f, 5.54f * (std::exp (-3.51f * s * x) - std::exp (-5.75f * s * x))) * w;
+            const float x = std::abs (static_cast<float> (b) * binWidth - p);
+            roughness[bin] += std::max (0.0f, 5.54f * (fallOff1 - fallOff2)) * w;
 
             // The partial itself and its nearest bins are what the tail should keep.
             const float near = std::clamp ((2.0f * binWidth - x) / binWidth, 0.0f, 1.0f);
             protection[bin] = std::max (protection[bin], protectionDepth * near);
+        };
+
+        if (above <= last)
+        {
+            const float x = static_cast<float> (above) * binWidth - p;
+            float e1 = std::exp (rate1 * x), e2 = std::exp (rate2 * x);
+            for (int b = above; b <= last; ++b, e1 *= step1, e2 *= step2)
+                addBin (b, e1, e2);
+        }
+        const int below = std::min (above - 1, last);
+        if (below >= first)
+        {
+            const float x = p - static_cast<float> (below) * binWidth;
+            float e1 = std::exp (rate1 * x), e2 = std::exp (rate2 * x);
+            for (int b = below; b >= first; --b, e1 *= step1, e2 *= step2)
+                addBin (b, e1, e2);
         }
     }
 
@@ -57,7 +77,7 @@ void SmartAnalyser::buildClashMask() noexcept
         // Cuts close in fast (15 ms) and open slowly (160 ms), so they do not pump.
         const float k = cutDb[bin] > target ? attackCoeff : releaseCoeff;
         cutDb[bin] += (target - cutDb[bin]) * k;
-        binGain[bin] = std::exp (cutDb[bin] * decibelsToNepers);   // 10^(dB / 20)
+        binGain[bin] = cutDb[bin] == 0.0f ? 1.0f : std::exp (cutDb[bin] * decibelsToNepers);   // 10^(dB / 20)
     }
 }
 

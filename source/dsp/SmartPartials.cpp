@@ -33,13 +33,23 @@ void SmartAnalyser::detectPartials() noexcept
 
         if (lo <= flatnessEnd)
         {
-            double logSum = 0.0, powerSum = 0.0;
+            // The sum of the logarithms is taken as the logarithm of the product, kept in
+            // range by moving its binary exponent out every 16 factors (each is 1e-14 or more).
+            double product = 1.0, powerSum = 0.0;
+            int exponentSum = 0;
             for (int b = lo; b <= flatnessEnd; ++b)
             {
                 const double p = static_cast<double> (mag (b)) * mag (b) + 1e-14;
-                logSum += std::log (p);
+                product *= p;
                 powerSum += p;
+                if (((b - lo) & 15) == 15)
+                {
+                    int exponent = 0;
+                    product = std::frexp (product, &exponent);
+                    exponentSum += exponent;
+                }
             }
+            const double logSum = std::log (product) + exponentSum * 0.6931471805599453;
             const double count = flatnessEnd - lo + 1;
             flatness = static_cast<float> (std::exp (logSum / count) / (powerSum / count));
         }
