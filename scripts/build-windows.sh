@@ -10,7 +10,8 @@
 #   build-win/Tarnwell_artefacts/Release/VST3/TARNWELL.vst3/Contents/x86_64-win/TARNWELL.vst3
 #
 # Environment: TARNWELL_WIN_DEPS (cache folder, default ~/.cache/tarnwell-win-deps),
-# TARNWELL_WIN_BUILD (build folder, default build-win), JOBS (default 2).
+# TARNWELL_WIN_BUILD (build folder, default build-win), JOBS (default 2),
+# TARNWELL_BUILD_LOCK (lock file shared with other builds; empty for none).
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -19,8 +20,13 @@ BUILD="${TARNWELL_WIN_BUILD:-$ROOT/build-win}"
 JOBS="${JOBS:-2}"
 TRIPLE=x86_64-w64-mingw32
 TOOLCHAIN="$ROOT/cmake/toolchains/mingw-w64-x86_64.cmake"
-# Every compile step shares one lock with the other builds on this machine.
-BUILD_LOCK=/tmp/tarnwell-build.lock
+# Every compile step shares one lock with the other builds on this machine. CI runs alone
+# (and may itself be run under that lock), so there it builds without it.
+if [[ "${CI:-}" == true ]]; then
+    BUILD_LOCK="${TARNWELL_BUILD_LOCK-}"
+else
+    BUILD_LOCK="${TARNWELL_BUILD_LOCK-/tmp/tarnwell-build.lock}"
+fi
 # Bumped whenever the way the libraries are built changes, so old caches are rebuilt.
 DEPS_RECIPE=1
 
@@ -28,9 +34,10 @@ PACKAGES=(cmake ninja-build make dpkg-dev xz-utils juce-modules-source
     gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     mingw-w64-x86-64-dev libz-mingw-w64-dev wine wine64)
 
-log() { printf '== %s\n' "$*"; }
+log() { printf '== [%4d s] %s\n' "$SECONDS" "$*"; }
 # Runs a command under the build lock, saying how long it waited for other builds.
 locked() {
+    [[ -z "$BUILD_LOCK" ]] && { "$@"; return; }
     flock "$BUILD_LOCK" bash -c 'waited=$(($(date +%s) - $1)); shift
         ((waited > 1)) && echo "== waited $waited s for the build lock"; exec "$@"' locked "$(date +%s)" "$@"
 }
@@ -128,7 +135,8 @@ build_image_libraries() {
     prepare_source_apt
     build_libpng "$(fetch_debian_source libpng1.6)"
     build_libjpeg "$(fetch_debian_source libjpeg-turbo)"
-    rm -rf "$DEPS/build"
+    # Only the headers and the static libraries are kept.
+    rm -rf "$DEPS/build" "$DEPS/src" "$DEPS/apt"
     touch "$stamp"
 }
 

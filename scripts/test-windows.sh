@@ -8,7 +8,7 @@
 # Prints one line per check and closes with "N passed, N failed"; exits non-zero on failure.
 #
 # Environment: TARNWELL_WIN_BUILD (default build-win), TARNWELL_WINEPREFIX (the Wine
-# prefix, made on first use; default ~/.cache/tarnwell-wine).
+# prefix, made on first use; default ~/.cache/tarnwell-wine), TARNWELL_BUILD_LOCK.
 set -uo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -18,7 +18,12 @@ MODULE="$BUNDLE/Contents/x86_64-win/TARNWELL.vst3"
 HOST_DIR="$BUILD/windows-host"
 HOST="$HOST_DIR/tarnwell-windows-host.exe"
 TRIPLE=x86_64-w64-mingw32
-BUILD_LOCK=/tmp/tarnwell-build.lock
+# The host's compile shares the build lock, except in CI (see scripts/build-windows.sh).
+if [[ "${CI:-}" == true ]]; then
+    BUILD_LOCK="${TARNWELL_BUILD_LOCK-}"
+else
+    BUILD_LOCK="${TARNWELL_BUILD_LOCK-/tmp/tarnwell-build.lock}"
+fi
 # A host run takes seconds; a hang (a deadlock at unload, a Wine dialog) must not stall CI.
 HOST_TIMEOUT_SECONDS=600
 
@@ -63,7 +68,8 @@ echo "imports: $(tr '\n' ' ' <<<"$imports")"
 check "module is a 64-bit DLL" grep -qE 'Magic.*PE32\+' <<<"$objdump_p"
 check "module is marked as a DLL" grep -qx $'\tDLL' <<<"$objdump_p"
 check "module is stripped" grep -qx $'\tsymbols stripped' <<<"$objdump_p"
-check "module has no debug sections" bash -c "! '$TRIPLE-objdump' -h '$MODULE' | grep -q '\.debug'"
+debug_sections="$("$TRIPLE-objdump" -h "$MODULE" | grep '\.debug')"
+check "module has no debug sections" test -z "$debug_sections"
 check "exports are exactly ExitDll GetPluginFactory InitDll" test "$exports" = "ExitDll GetPluginFactory InitDll "
 foreign_imports="$(grep -E '^(lib|zlib)' <<<"$imports")"
 check "no MinGW runtime or third-party DLL is imported" test -z "$foreign_imports"
@@ -88,15 +94,19 @@ build_host() {
 }
 export -f build_host
 export HOST_DIR HOST TRIPLE SDK ROOT
-if ! flock "$BUILD_LOCK" bash -c 'waited=$(($(date +%s) - $1))
-        ((waited > 1)) && echo "(waited $waited s for the build lock)"; build_host' locked "$(date +%s)"; then
+build_host_locked() {
+    [[ -z "$BUILD_LOCK" ]] && { build_host; return; }
+    flock "$BUILD_LOCK" bash -c 'waited=$(($(date +%s) - $1))
+        ((waited > 1)) && echo "(waited $waited s for the build lock)"; build_host' locked "$(date +%s)"
+}
+if ! build_host_locked; then
     echo "FAIL the Windows test host builds"
     failed=$((failed + 1))
     finish
 fi
 
 # The first run makes the Wine prefix (about 15 s).
-host_output="$(timeout "$HOST_TIMEOUT_SECONDS" wine "$HOST" "Z:${MODULE//\//\\}" 2>/dev/null | tr -d '\r')"
+host_output="$(timeout "$HOST_TIMEOUT_SECONDS" wine "$HOST" "Z:${MODULE//\//\\}" 2>"$HOST_DIR/wine-stderr.txt" | tr -d '\r')"
 host_status=$?
 echo "$host_output"
 passed=$((passed + $(grep -c '^PASS ' <<<"$host_output")))
@@ -105,6 +115,10 @@ failed=$((failed + $(grep -c '^FAIL ' <<<"$host_output")))
 ran_to_end=no
 grep -qx END <<<"$host_output" && ((host_status <= 1)) && ran_to_end=yes
 check "the host ran to the end and unloaded the module" test "$ran_to_end" = yes
+if [[ $ran_to_end != yes ]]; then
+    echo "host exit status $host_status; the end of what Wine printed:"
+    tail -n 40 "$HOST_DIR/wine-stderr.txt"
+fi
 
 # Anything imported must exist among Wine's own Windows system DLLs.
 for dll in $imports; do
