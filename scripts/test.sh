@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
-# Installs what the build needs, builds everything and runs every test.
+# Installs what the build needs, builds everything and runs every test: the Linux build's
+# tests, then the Windows module cross-built with MinGW-w64 and run under Wine.
+# TARNWELL_SKIP_WINDOWS=1 leaves out the Windows part.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh
 build_dir=${TARNWELL_BUILD_DIR:-build}
 ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j"$(nproc)"
+
+if [[ "${TARNWELL_SKIP_WINDOWS:-0}" != 1 ]]; then
+    bash scripts/build-windows.sh
+    bash scripts/test-windows.sh
+fi
