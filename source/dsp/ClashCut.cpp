@@ -81,59 +81,84 @@ void SmartAnalyser::buildClashMask() noexcept
     }
 }
 
-void SmartAnalyser::cutWet (const std::vector<float>& wetIn, std::vector<float>& wetOut) noexcept
+void SmartAnalyser::cutBothChannels() noexcept
 {
-    // The frame starts at the ring's oldest sample; the ring wraps once inside it.
+    // Left and right go through one complex transform as its real and imaginary parts. The
+    // cut is a real gain that is the same for bin k and its mirror N - k, so it applies to the
+    // packed spectrum directly and the inverse returns the cleaned left and right again.
     const auto n = static_cast<size_t> (fftSize);
     const auto start = static_cast<size_t> (ringPosition);
-    const size_t untilWrap = n - start;
+    const size_t untilWrap = n - start;   // the frame starts at the oldest sample and wraps once
     const float* window = synthesisWindow.data();
-    float* buffer = fftBuffer.data();
+    float* re = fftBuffer.data();
+    float* im = fftBuffer.data() + n;
 
     for (size_t i = 0; i < untilWrap; ++i)
-        buffer[i] = wetIn[start + i] * window[i];
-    for (size_t i = untilWrap; i < n; ++i)
-        buffer[i] = wetIn[i - untilWrap] * window[i];
-
-    fft.forward (buffer);
-
-    for (size_t b = 0; b < static_cast<size_t> (numBins); ++b)
     {
-        const float g = binGain[b];
-        float& re = buffer[2 * b];
-        float& im = buffer[2 * b + 1];
-        tailMagnitude[b] += re * re + im * im;
-        re *= g;
-        im *= g;
+        re[i] = wetInLeft[start + i] * window[i];
+        im[i] = wetInRight[start + i] * window[i];
+    }
+    for (size_t i = untilWrap; i < n; ++i)
+    {
+        re[i] = wetInLeft[i - untilWrap] * window[i];
+        im[i] = wetInRight[i - untilWrap] * window[i];
     }
 
-    fft.inverse (buffer);
+    stereoFft.forward (re, im);
+
+    // |L|^2 + |R|^2 of bin k is half of |Z(k)|^2 + |Z(N-k)|^2; DC and Nyquist are their own
+    // mirror. Lower and upper half in separate loops, so that each runs over contiguous bins.
+    const size_t nyquist = n / 2;
+    const float* gains = binGain.data();
+    float* tail = tailMagnitude.data();
+    for (size_t b = 0; b <= nyquist; ++b)
+    {
+        tail[b] = re[b] * re[b] + im[b] * im[b];
+        re[b] *= gains[b];
+        im[b] *= gains[b];
+    }
+    for (size_t b = 1; b < nyquist; ++b)
+    {
+        const size_t mirror = n - b;
+        tail[b] = 0.5f * (tail[b] + re[mirror] * re[mirror] + im[mirror] * im[mirror]);
+        re[mirror] *= gains[b];
+        im[mirror] *= gains[b];
+    }
+
+    stereoFft.inverse (re, im);
 
     // Sine windows before and after the transform: four overlapping frames' squared windows
     // sum to 2, which overlapGain takes back to unity.
     const float gain = overlapGain;
     for (size_t i = 0; i < untilWrap; ++i)
-        wetOut[start + i] += window[i] * buffer[i] * gain;
+    {
+        wetOutLeft[start + i] += window[i] * re[i] * gain;
+        wetOutRight[start + i] += window[i] * im[i] * gain;
+    }
     for (size_t i = untilWrap; i < n; ++i)
-        wetOut[i - untilWrap] += window[i] * buffer[i] * gain;
+    {
+        wetOutLeft[i - untilWrap] += window[i] * re[i] * gain;
+        wetOutRight[i - untilWrap] += window[i] * im[i] * gain;
+    }
+
+    measureCut();
 }
 
-void SmartAnalyser::cutBothChannels() noexcept
+void SmartAnalyser::measureCut() noexcept
 {
-    std::fill (tailMagnitude.begin(), tailMagnitude.end(), 0.0f);
-    cutWet (wetInLeft, wetOutLeft);
-    cutWet (wetInRight, wetOutRight);
-
     // tailMagnitude holds the power of both channels per bin: the frame's power before and
-    // after the cut over the bins that SMART may touch.
-    double powerBefore = 0.0, powerAfter = 0.0;
+    // after the cut over the bins that SMART may touch, in four running sums each so that the
+    // additions do not wait on one another.
+    double before[4] {}, after[4] {};
     for (size_t b = 0; b <= static_cast<size_t> (maxBin); ++b)
     {
         const double power = tailMagnitude[b];
         const double g = binGain[b];
-        powerBefore += power;
-        powerAfter += g * g * power;
+        before[b & 3] += power;
+        after[b & 3] += g * g * power;
     }
+    const double powerBefore = (before[0] + before[1]) + (before[2] + before[3]);
+    const double powerAfter = (after[0] + after[1]) + (after[2] + after[3]);
 
     // RMS of both channels per bin; pi / N undoes the sine window's coherent gain of 2N / pi.
     const float scale = static_cast<float> (3.141592653589793 / fftSize);

@@ -34,6 +34,7 @@ void SmartAnalyser::prepare (double newSampleRate)
     while ((1 << order) < n)
         ++order;
     fft.prepare (order);
+    stereoFft.prepare (order);
 
     resizeAndClear (analysisWindow, n);
     resizeAndClear (synthesisWindow, n);

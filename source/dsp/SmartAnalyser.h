@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/ComplexFft.h"
 #include "dsp/RealFft.h"
 #include "dsp/SmartSnapshot.h"
 
@@ -89,8 +90,8 @@ private:
     void detectPartials() noexcept;
     bool findFundamental() noexcept;
     void buildClashMask() noexcept;
-    void cutWet (const std::vector<float>& wetIn, std::vector<float>& wetOut) noexcept;
     void cutBothChannels() noexcept;
+    void measureCut() noexcept;
     void publishSnapshot() noexcept;
 
     double sampleRate = 48000.0;
@@ -101,9 +102,10 @@ private:
     int maxBin = 405;
     float binWidth = 23.4375f;
     float overlapGain = 0.5f;
-    RealFft fft;
+    RealFft fft;                  // the dry frame
+    ComplexFft stereoFft;         // both wet channels at once
     std::vector<float> analysisWindow, synthesisWindow;
-    std::vector<float> fftBuffer;
+    std::vector<float> fftBuffer;   // 2N: the dry frame in place, or the wet pair as N real and N imaginary parts
     std::vector<float> wetInLeft, wetInRight, dryIn;
     std::vector<float> wetOutLeft, wetOutRight;
     std::vector<float> dryMagnitude, tailMagnitude;

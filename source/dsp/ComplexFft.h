@@ -1,0 +1,32 @@
+#pragma once
+
+#include <vector>
+
+namespace tarnwell
+{
+
+/** Complex FFT of size N = 2^order on split real and imaginary arrays, in place.
+    Forward: e^(-2 pi i k n / N), unscaled. Inverse: e^(+2 pi i k n / N), scaled by 1/N.
+    A radix-4 Stockham FFT (a radix-2 pass last when the order is odd): every pass reads one
+    array and writes the other in a new order, so no bit reversal is needed and the inner
+    loops run over contiguous samples, which the compiler vectorises. */
+class ComplexFft
+{
+public:
+    /** Twiddles and work arrays for the size. Allocates: never call on the audio thread. */
+    void prepare (int order);
+
+    int getSize() const noexcept { return size; }
+
+    void forward (float* re, float* im) noexcept;
+    void inverse (float* re, float* im) noexcept;
+
+private:
+    int size = 0;
+    // Per radix-4 pass of length n, six arrays of n / 4: w, w^2 and w^3 (real, imaginary),
+    // w = e^(-2 pi i p / n).
+    std::vector<float> twiddles;
+    std::vector<float> workRe, workIm;
+};
+
+} // namespace tarnwell
