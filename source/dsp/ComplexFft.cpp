@@ -175,16 +175,15 @@ void ComplexFft::forward (float* re, float* im) noexcept
 
 void ComplexFft::inverse (float* re, float* im) noexcept
 {
-    // The inverse is the conjugate of the forward transform of the conjugate, scaled by 1/N.
-    const auto n = static_cast<size_t> (size);
-    for (size_t i = 0; i < n; ++i)
-        im[i] = -im[i];
-    forward (re, im);
+    // Exchanging real and imaginary parts before and after the forward transform turns it into
+    // the inverse (without the 1/N): on split arrays that is just the order of the arguments.
+    forward (im, re);
     const float scale = 1.0f / static_cast<float> (size);
+    const auto n = static_cast<size_t> (size);
     for (size_t i = 0; i < n; ++i)
     {
         re[i] *= scale;
-        im[i] *= -scale;
+        im[i] *= scale;
     }
 }
 
