@@ -110,7 +110,7 @@ void SmartAnalyser::cutBothChannels() noexcept
     // mirror. Lower and upper half in separate loops, so that each runs over contiguous bins.
     const size_t nyquist = n / 2;
     const float* gains = binGain.data();
-    float* tail = tailMagnitude.data();
+    float* tail = tailPower.data();
     for (size_t b = 0; b <= nyquist; ++b)
     {
         tail[b] = re[b] * re[b] + im[b] * im[b];
@@ -146,24 +146,31 @@ void SmartAnalyser::cutBothChannels() noexcept
 
 void SmartAnalyser::measureCut() noexcept
 {
-    // tailMagnitude holds the power of both channels per bin: the frame's power before and
-    // after the cut over the bins that SMART may touch, in four running sums each so that the
+    // tailPower holds the power of both channels per bin: the frame's power before and after
+    // the cut over the bins that SMART may touch, in four running sums each so that the
     // additions do not wait on one another.
     double before[4] {}, after[4] {};
-    for (size_t b = 0; b <= static_cast<size_t> (maxBin); ++b)
+    const auto last = static_cast<size_t> (maxBin);
+    size_t b = 0;
+    for (; b + 3 <= last; b += 4)
     {
-        const double power = tailMagnitude[b];
+        for (size_t lane = 0; lane < 4; ++lane)
+        {
+            const double power = tailPower[b + lane];
+            const double g = binGain[b + lane];
+            before[lane] += power;
+            after[lane] += g * g * power;
+        }
+    }
+    for (; b <= last; ++b)
+    {
+        const double power = tailPower[b];
         const double g = binGain[b];
-        before[b & 3] += power;
-        after[b & 3] += g * g * power;
+        before[0] += power;
+        after[0] += g * g * power;
     }
     const double powerBefore = (before[0] + before[1]) + (before[2] + before[3]);
     const double powerAfter = (after[0] + after[1]) + (after[2] + after[3]);
-
-    // RMS of both channels per bin; pi / N undoes the sine window's coherent gain of 2N / pi.
-    const float scale = static_cast<float> (3.141592653589793 / fftSize);
-    for (auto& m : tailMagnitude)
-        m = std::sqrt (0.5f * m) * scale;
 
     if (powerBefore > 1e-9)
     {

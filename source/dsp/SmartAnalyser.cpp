@@ -49,7 +49,7 @@ void SmartAnalyser::prepare (double newSampleRate)
     resizeAndClear (fftBuffer, 2 * n);
     for (auto* ring : { &wetInLeft, &wetInRight, &dryIn, &wetOutLeft, &wetOutRight })
         resizeAndClear (*ring, n);
-    for (auto* perBin : { &dryMagnitude, &tailMagnitude, &cutDb, &binGain, &bandWeight })
+    for (auto* perBin : { &dryMagnitude, &tailPower, &cutDb, &binGain, &bandWeight })
         resizeAndClear (*perBin, numBins);
     for (auto* map : { &roughness, &protection, &heldProtection })
         resizeAndClear (*map, numBins + 2);
@@ -84,6 +84,9 @@ void SmartAnalyser::prepare (double newSampleRate)
         bandHigh[band] = upper > numBins - 1 ? numBins - 1 : std::max (upper, bandLow[band]);
     }
 
+    // Detection reads up to 7 bins above 9 kHz, the pitch search one bin above the eighth
+    // harmonic of its highest candidate.
+    dryBinsRead = std::min (static_cast<int> (9000.0f / binWidth), numBins - 8) + 8;
     for (size_t s = 0; s < static_cast<size_t> (numPitchCandidates); ++s)
     {
         candidateHz[s] = static_cast<float> (70.0 * std::pow (2.0, static_cast<double> (s) / 48.0));
@@ -93,6 +96,8 @@ void SmartAnalyser::prepare (double newSampleRate)
             const int k = static_cast<int> (static_cast<float> (h + 1) * candidateHz[s] / binWidth);
             beyond = beyond || k + 1 >= numBins;
             candidateBin[s][h] = beyond ? -1 : k;
+            if (! beyond)
+                dryBinsRead = std::max (dryBinsRead, k + 2);
         }
     }
 
@@ -101,7 +106,7 @@ void SmartAnalyser::prepare (double newSampleRate)
 
 void SmartAnalyser::reset()
 {
-    for (auto* v : { &wetInLeft, &wetInRight, &dryIn, &wetOutLeft, &wetOutRight, &dryMagnitude, &tailMagnitude,
+    for (auto* v : { &wetInLeft, &wetInRight, &dryIn, &wetOutLeft, &wetOutRight, &dryMagnitude, &tailPower,
                      &roughness, &protection, &heldProtection, &cutDb })
         std::fill (v->begin(), v->end(), 0.0f);
     std::fill (binGain.begin(), binGain.end(), 1.0f);
@@ -138,7 +143,7 @@ void SmartAnalyser::computeDrySpectrum() noexcept
 
     // 4 / N turns a bin into the amplitude of a sinusoid centred on it (Hann coherent gain N / 2).
     const float scale = 4.0f / static_cast<float> (fftSize);
-    for (size_t b = 0; b < static_cast<size_t> (numBins); ++b)
+    for (size_t b = 0; b < static_cast<size_t> (dryBinsRead); ++b)
     {
         const float re = fftBuffer[2 * b], im = fftBuffer[2 * b + 1];
         dryMagnitude[b] = scale * std::sqrt (re * re + im * im);

@@ -7,6 +7,7 @@
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <cmath>
 #include <vector>
 
 namespace tarnwell
@@ -75,7 +76,7 @@ public:
     float getBinGain (int bin) const noexcept { return binGain[static_cast<size_t> (bin)]; }
     float getBandWeight (int bin) const noexcept { return bandWeight[static_cast<size_t> (bin)]; }
     float getDryMagnitude (int bin) const noexcept { return dryMagnitude[static_cast<size_t> (bin)]; }
-    float getTailMagnitude (int bin) const noexcept { return tailMagnitude[static_cast<size_t> (bin)]; }
+    float getTailMagnitude (int bin) const noexcept { return tailAmplitude (tailPower[static_cast<size_t> (bin)]); }
     float getClashCutDb() const noexcept { return clashCutDb; }
     int getBandLow (int band) const noexcept { return bandLow[static_cast<size_t> (band)]; }
     int getBandHigh (int band) const noexcept { return bandHigh[static_cast<size_t> (band)]; }
@@ -92,6 +93,13 @@ private:
     void buildClashMask() noexcept;
     void cutBothChannels() noexcept;
     void measureCut() noexcept;
+
+    /** Amplitude of a sinusoid from its power in both channels' sine-windowed bins: the RMS of
+        the two channels, times pi / N to undo the window's coherent gain of 2N / pi. */
+    float tailAmplitude (float power) const noexcept
+    {
+        return std::sqrt (0.5f * power) * 3.14159265f / static_cast<float> (fftSize);
+    }
     void publishSnapshot() noexcept;
 
     double sampleRate = 48000.0;
@@ -108,7 +116,13 @@ private:
     std::vector<float> fftBuffer;   // 2N: the dry frame in place, or the wet pair as N real and N imaginary parts
     std::vector<float> wetInLeft, wetInRight, dryIn;
     std::vector<float> wetOutLeft, wetOutRight;
-    std::vector<float> dryMagnitude, tailMagnitude;
+    // Dry amplitude per bin, up to the highest bin that detection and pitch search read
+    // (dryBinsRead); above it the values stay 0.
+    std::vector<float> dryMagnitude;
+    int dryBinsRead = 0;
+    // Tail power per bin, both channels added, before the cut; tailAmplitude turns it into the
+    // tail's amplitude (the RMS of the two channels) where it is shown.
+    std::vector<float> tailPower;
     std::vector<float> roughness, protection, heldProtection;
     std::vector<float> cutDb, binGain, bandWeight;
     int ringPosition = 0;

@@ -15,15 +15,16 @@ void SmartAnalyser::publishSnapshot() noexcept
 
     for (size_t k = 0; k < static_cast<size_t> (numBands); ++k)
     {
-        float largest = 0.0f;
+        float largestPower = 0.0f;
         float deepest = 0.0f;
         for (int b = bandLow[k]; b <= bandHigh[k]; ++b)
         {
             const auto bin = static_cast<size_t> (b);
-            largest = std::max (largest, tailMagnitude[bin]);
+            largestPower = std::max (largestPower, tailPower[bin]);
             if (b <= maxBin)
                 deepest = std::min (deepest, cutDb[bin]);
         }
+        const float largest = tailAmplitude (largestPower);
         snapshot.tailDb[k] = largest <= 1e-7f ? -140.0f : 20.0f * std::log10 (largest);
         snapshot.removedDb[k] = deepest;
     }
