@@ -81,7 +81,8 @@ void expectDelayedCopy (const smarttest::Run& out, const std::vector<float>& lef
 
 TEST (SmartAnalyser, WithoutCutTheWetComesBackExactlyOneFrameLate)
 {
-    for (double rate : { 44100.0, 96000.0 })
+    // Frame sizes 1024, 2048 and 4096: odd and even numbers of transform passes.
+    for (double rate : { 22050.0, 44100.0, 96000.0 })
     {
         tarnwell::SmartAnalyser analyser;
         analyser.prepare (rate);
