@@ -33,7 +33,7 @@ TEST (ClashCut, WorkedExampleAround440HzAt48k)
     Probe::setPartials (analyser, { { 440.0f, 1.0f } });
     settle (analyser);
 
-    // The published example, rounded to 0.1 dB.
+    // Expected cuts around a lone 440 Hz partial of weight 1, rounded to 0.1 dB.
     constexpr float exampleRoundingDb = 0.051f;
     for (const auto& [bin, targetDb] : { WorkedBin { 18, 0.0f }, WorkedBin { 19, 0.0f }, WorkedBin { 17, -17.6f },
                                          WorkedBin { 16, -16.2f }, WorkedBin { 15, -9.6f }, WorkedBin { 20, -5.0f },
