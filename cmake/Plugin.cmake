@@ -40,6 +40,11 @@ endif()
 list(APPEND TARNWELL_SOURCES ${TARNWELL_PLATFORM_SOURCES})
 target_sources(Tarnwell PRIVATE ${TARNWELL_SOURCES})
 tarnwell_add_warnings(${TARNWELL_SOURCES})
+# The DSP never enables floating-point traps, so comparisons may be turned into selects and
+# the per-line loops vectorise. Unlike fast-math this changes no result and keeps NaN checks.
+set(TARNWELL_DSP_SOURCES ${TARNWELL_SOURCES})
+list(FILTER TARNWELL_DSP_SOURCES INCLUDE REGEX ".*/source/dsp/.*\\.cpp$")
+set_property(SOURCE ${TARNWELL_DSP_SOURCES} APPEND PROPERTY COMPILE_OPTIONS -fno-trapping-math)
 target_include_directories(Tarnwell PUBLIC ${PROJECT_SOURCE_DIR}/source)
 
 target_compile_definitions(Tarnwell PUBLIC

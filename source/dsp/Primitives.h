@@ -82,12 +82,11 @@ inline float schroederAllpass (DelayLine& line, int lengthSamples, float gain, f
 inline float lfoSine (float phase) noexcept
 {
     constexpr float pi = 3.14159265f, halfPi = 1.57079633f;
-    const float x = pi - phase;                        // sin(phase) = sin(pi - phase)
-    const float magnitude = std::abs (x);
-    const float folded = magnitude > halfPi ? pi - magnitude : magnitude;   // [0, pi/2]
+    const float x = pi - phase;                                        // sin(phase) = sin(pi - phase)
+    const float folded = halfPi - std::abs (halfPi - std::abs (x));    // |x| folded into [0, pi/2]
     const float f2 = folded * folded;
     const float s = folded * (1.0f + f2 * (-1.6666667e-1f + f2 * (8.3333333e-3f + f2 * (-1.9841270e-4f + f2 * 2.7557319e-6f))));
-    return x < 0.0f ? -s : s;
+    return std::copysign (s, x);
 }
 
 /** cos(phase) for an LFO phase in [0, 2 pi], with the accuracy of lfoSine. */

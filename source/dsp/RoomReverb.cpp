@@ -168,7 +168,7 @@ void RoomReverb::processSample (float inLeft, float inRight, float& outLeft, flo
     for (size_t k = 0; k < numLines; ++k)
     {
         float phase = lfoPhase[k] + lfoRateHz[k] * lfoIncrement;
-        phase = phase > 6.2831855f ? phase - static_cast<float> (twoPi) : phase;
+        phase -= static_cast<float> (twoPi) * static_cast<float> (phase > 6.2831855f);
         lfoPhase[k] = phase;
         readDelay[k] = lengthCurrent[k] + (lfoSine (phase) + 1.0f) * depth;
     }
