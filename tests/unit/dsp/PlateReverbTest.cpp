@@ -1,6 +1,6 @@
 #include "dsp/PlateReverb.h"
 
-#include "TestSignals.h"
+#include "AlgorithmTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +11,6 @@ using tarnwell::PlateReverb;
 
 namespace
 {
-PlateReverb preparedPlate (double rate, AlgorithmParameters parameters)
-{
-    PlateReverb plate;
-    plate.prepare (rate);
-    plate.setParameters (parameters, true);
-    return plate;
-}
 
 AlgorithmParameters plateSettings (float size, float decay, float damping, float character, float modulation)
 {
@@ -39,7 +32,7 @@ TEST (PlateReverb, RateScaleAndInputDiffusersFollowTheSampleRate)
     };
     for (const auto& row : rows)
     {
-        const auto plate = preparedPlate (row.rate, {});
+        const auto plate = algorithmtest::prepared<PlateReverb> (row.rate, {});
         EXPECT_NEAR (plate.getRateScale(), row.rateScale, quotedDigits) << row.rate;
         for (int i = 0; i < PlateReverb::numInputDiffusers; ++i)
         {
@@ -57,7 +50,7 @@ TEST (PlateReverb, AtTheReferenceRateAndMidSizeTheTankIsTheClassicOne)
     const float leftTaps[] { 266, 2974, 1913, 1996, 1990, 187, 1066 };
     const float rightTaps[] { 353, 3627, 1228, 2673, 2111, 335, 121 };
 
-    const auto plate = preparedPlate (29761.0, plateSettings (0.5f, 2.0f, 7000.0f, 0.5f, 0.0f));
+    const auto plate = algorithmtest::prepared<PlateReverb> (29761.0, plateSettings (0.5f, 2.0f, 7000.0f, 0.5f, 0.0f));
     EXPECT_FLOAT_EQ (plate.getSizeScaleCurrent(), 1.0f);
     for (int k = 0; k < PlateReverb::numTankLines; ++k)
         EXPECT_NEAR (plate.getTankLineLength (k), lengths[k], 1e-3f) << "line " << k;
@@ -73,7 +66,7 @@ TEST (PlateReverb, FirstArrivalsComeThroughTheShortestTaps)
     // At 29761 Hz every position is a whole sample. The tank's first writes land in the two
     // first delays at once; taps read after the write, so tap d hears the input of d - 1
     // samples ago: left first through right delay 1 at 266, right through left delay 1 at 353.
-    auto plate = preparedPlate (29761.0, plateSettings (0.5f, 2.0f, 7000.0f, 0.5f, 0.0f));
+    auto plate = algorithmtest::prepared<PlateReverb> (29761.0, plateSettings (0.5f, 2.0f, 7000.0f, 0.5f, 0.0f));
     std::vector<float> left (400), right (400);
     for (size_t n = 0; n < left.size(); ++n)
         plate.processSample (n == 0 ? 1.0f : 0.0f, n == 0 ? 1.0f : 0.0f, left[n], right[n]);
@@ -93,12 +86,12 @@ TEST (PlateReverb, DecayGainFollowsTheReverbTime)
     const Row rows[] { { 0.5f, 2.0f, 0.534528f }, { 0.5f, 2.2f, 0.565849f } };
     for (const auto& row : rows)
     {
-        const auto plate = preparedPlate (48000.0, plateSettings (row.size, row.decay, 7000.0f, 0.5f, 0.3f));
+        const auto plate = algorithmtest::prepared<PlateReverb> (48000.0, plateSettings (row.size, row.decay, 7000.0f, 0.5f, 0.3f));
         EXPECT_NEAR (plate.getDecayGainTarget(), row.gain, quotedDigits) << "decay " << row.decay;
     }
 
     // Very long decays stop just below unity per half loop; tiny ones count as 10 ms.
-    auto plate = preparedPlate (48000.0, plateSettings (0.0f, 1.0e9f, 7000.0f, 0.5f, 0.3f));
+    auto plate = algorithmtest::prepared<PlateReverb> (48000.0, plateSettings (0.0f, 1.0e9f, 7000.0f, 0.5f, 0.3f));
     EXPECT_FLOAT_EQ (plate.getDecayGainTarget(), static_cast<float> (std::sqrt (0.99995)));
     plate.setParameters (plateSettings (0.5f, 0.0f, 7000.0f, 0.5f, 0.3f), false);
     EXPECT_NEAR (plate.getDecayGainTarget(), std::sqrt (std::pow (10.0, -3.0 * 0.36270622626927856 / 0.01)), 1e-9);
@@ -114,7 +107,7 @@ TEST (PlateReverb, CharacterSetsTheDiffusion)
     };
     for (const auto& row : rows)
     {
-        const auto plate = preparedPlate (48000.0, plateSettings (0.5f, 2.0f, 7000.0f, row.character, 0.3f));
+        const auto plate = algorithmtest::prepared<PlateReverb> (48000.0, plateSettings (0.5f, 2.0f, 7000.0f, row.character, 0.3f));
         EXPECT_NEAR (plate.getInputDiffusion1Target(), row.input1, quotedDigits) << row.character;
         EXPECT_NEAR (plate.getInputDiffusion2Target(), row.input2, quotedDigits) << row.character;
         EXPECT_NEAR (plate.getDecayDiffusion1Target(), row.decay1, quotedDigits) << row.character;
@@ -124,7 +117,7 @@ TEST (PlateReverb, CharacterSetsTheDiffusion)
 
 TEST (PlateReverb, ModulationDepthAndInputBandLimit)
 {
-    const auto plate = preparedPlate (48000.0, plateSettings (0.5f, 2.0f, 7000.0f, 0.5f, 1.0f));
+    const auto plate = algorithmtest::prepared<PlateReverb> (48000.0, plateSettings (0.5f, 2.0f, 7000.0f, 0.5f, 1.0f));
     EXPECT_NEAR (plate.getModulationDepthTarget(), 38.708f, 1e-3f);
     EXPECT_NEAR (plate.getLfoIncrement(), 2.0 * 3.141592653589793 * 0.9 / 48000.0, 1e-10);
 
@@ -132,11 +125,11 @@ TEST (PlateReverb, ModulationDepthAndInputBandLimit)
     struct Row { double rate, bandHz; };
     for (const auto& row : { Row { 44100.0, 13000.0 }, Row { 96000.0, 13000.0 }, Row { 22050.0, 9922.5 } })
     {
-        const auto p = preparedPlate (row.rate, {});
+        const auto p = algorithmtest::prepared<PlateReverb> (row.rate, {});
         EXPECT_FLOAT_EQ (p.getBandwidthCoefficient(), tarnwell::onePoleCoefficient (row.rate, row.bandHz)) << row.rate;
     }
     // Damping at the top of its range is no damping at all.
-    EXPECT_EQ (preparedPlate (48000.0, plateSettings (0.5f, 2.0f, 20000.0f, 0.5f, 0.3f)).getDampingCoefficient(), 1.0f);
+    EXPECT_EQ (algorithmtest::prepared<PlateReverb> (48000.0, plateSettings (0.5f, 2.0f, 20000.0f, 0.5f, 0.3f)).getDampingCoefficient(), 1.0f);
 }
 
 TEST (PlateReverb, LargestSizeAndDeepestModulationStayInsideEveryLine)
@@ -144,7 +137,7 @@ TEST (PlateReverb, LargestSizeAndDeepestModulationStayInsideEveryLine)
     // Cubic reads look two samples past the delay; the modulated allpasses swing by 2 x depth.
     for (const double rate : { 22050.0, 44100.0, 48000.0, 96000.0, 192000.0 })
     {
-        const auto plate = preparedPlate (rate, plateSettings (1.0f, 2.0f, 7000.0f, 0.5f, 1.0f));
+        const auto plate = algorithmtest::prepared<PlateReverb> (rate, plateSettings (1.0f, 2.0f, 7000.0f, 0.5f, 1.0f));
         const float swing = 2.0f * plate.getModulationDepthTarget();
         for (int k = 0; k < PlateReverb::numTankLines; ++k)
         {
@@ -156,7 +149,7 @@ TEST (PlateReverb, LargestSizeAndDeepestModulationStayInsideEveryLine)
 
 TEST (PlateReverb, SizeSlidesAtMostFourHundredthsOfASamplePerSample)
 {
-    auto plate = preparedPlate (48000.0, plateSettings (0.0f, 2.0f, 7000.0f, 0.5f, 0.3f));
+    auto plate = algorithmtest::prepared<PlateReverb> (48000.0, plateSettings (0.0f, 2.0f, 7000.0f, 0.5f, 0.3f));
     plate.setParameters (plateSettings (1.0f, 2.0f, 7000.0f, 0.5f, 0.3f), false);
     constexpr int longestLine = 4;   // left delay 1: 4453 samples at 29761 Hz
     float previous = plate.getTankLineLength (longestLine);
@@ -179,18 +172,8 @@ TEST (PlateReverb, SizeSlidesAtMostFourHundredthsOfASamplePerSample)
 
 TEST (PlateReverb, ResetLeavesExactSilence)
 {
-    auto plate = preparedPlate (48000.0, plateSettings (0.7f, 5.0f, 7000.0f, 0.5f, 0.5f));
-    const auto input = testsignals::noise (24000, 7u);
-    float l = 0.0f, r = 0.0f;
-    for (float x : input)
-        plate.processSample (x, -x, l, r);
-    plate.reset();
-    for (int n = 0; n < 24000; ++n)
-    {
-        plate.processSample (0.0f, 0.0f, l, r);
-        ASSERT_EQ (l, 0.0f) << "sample " << n;
-        ASSERT_EQ (r, 0.0f) << "sample " << n;
-    }
+    auto plate = algorithmtest::prepared<PlateReverb> (48000.0, plateSettings (0.7f, 5.0f, 7000.0f, 0.5f, 0.5f));
+    EXPECT_TRUE (algorithmtest::resetLeavesExactSilence (plate));
 }
 
 // What a listener hears: the reverb time. With damping off, the loop-gain law makes a trip
@@ -212,14 +195,9 @@ TEST_P (PlateDecayTime, ImpulseResponseDecaysAtTheSetTime)
 {
     const float decaySeconds = GetParam();
     constexpr double rate = 48000.0;
-    auto plate = preparedPlate (rate, plateSettings (0.5f, decaySeconds, 20000.0f, 0.5f, 0.0f));
+    auto plate = algorithmtest::prepared<PlateReverb> (rate, plateSettings (0.5f, decaySeconds, 20000.0f, 0.5f, 0.0f));
 
-    const auto length = static_cast<size_t> ((1.5 * decaySeconds + 0.5) * rate);
-    std::vector<float> left (length), right (length);
-    for (size_t n = 0; n < length; ++n)
-        plate.processSample (n == 0 ? 1.0f : 0.0f, 0.0f, left[n], right[n]);
-
-    const double rt60 = testsignals::rt60FromImpulseResponse (testsignals::stereoEnergy (left, right), rate);
+    const double rt60 = algorithmtest::impulseResponseRt60 (plate, rate, 1.5 * decaySeconds + 0.5);
     EXPECT_NEAR (rt60 / decaySeconds, 1.0, plateDecayTolerance) << "measured RT60 " << rt60 << " s";
 }
 

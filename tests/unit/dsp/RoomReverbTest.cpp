@@ -1,6 +1,6 @@
 #include "dsp/RoomReverb.h"
 
-#include "TestSignals.h"
+#include "AlgorithmTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,20 +9,9 @@
 using tarnwell::AlgorithmParameters;
 using tarnwell::RoomReverb;
 
-namespace
-{
-RoomReverb preparedRoom (double rate, AlgorithmParameters parameters)
-{
-    RoomReverb room;
-    room.prepare (rate);
-    room.setParameters (parameters, true);
-    return room;
-}
-} // namespace
-
 TEST (RoomReverb, LineLengthsAndLoopGainsAt48k)
 {
-    const auto room = preparedRoom (48000.0, { 0.5f, 2.2f, 7000.0f, 0.5f, 0.3f });
+    const auto room = algorithmtest::prepared<RoomReverb> (48000.0, { 0.5f, 2.2f, 7000.0f, 0.5f, 0.3f });
     // Base lengths 19.1 .. 59.3 ms scaled by 0.9 at size 0.5; gains 10^(-3 L / RT60).
     EXPECT_NEAR (room.getLineLengthTarget (0), 825.12f, 0.01f);
     EXPECT_NEAR (room.getLineLengthTarget (7), 2561.76f, 0.01f);
@@ -34,7 +23,7 @@ TEST (RoomReverb, LineLengthsAndLoopGainsAt48k)
 
 TEST (RoomReverb, SizeRangeAndLoopGainCap)
 {
-    auto room = preparedRoom (48000.0, { 0.0f, 2.2f, 7000.0f, 0.5f, 0.3f });
+    auto room = algorithmtest::prepared<RoomReverb> (48000.0, { 0.0f, 2.2f, 7000.0f, 0.5f, 0.3f });
     EXPECT_NEAR (room.getLineLengthTarget (7), 853.92f, 0.01f);
     room.setParameters ({ 1.0f, 2.2f, 7000.0f, 0.5f, 0.3f }, false);
     EXPECT_NEAR (room.getLineLengthTarget (7), 4269.6f, 0.01f);
@@ -51,7 +40,7 @@ TEST (RoomReverb, CharacterAndModulationTargets)
     const Case cases[] { { 0.0f, 0.0f, 0.12f, 1.0f, 0.0f }, { 1.0f, 1.0f, 1.47f, 0.6f, 38.4f } };
     for (const auto& c : cases)
     {
-        const auto room = preparedRoom (48000.0, { 0.5f, 2.2f, 7000.0f, c.character, c.modulation });
+        const auto room = algorithmtest::prepared<RoomReverb> (48000.0, { 0.5f, 2.2f, 7000.0f, c.character, c.modulation });
         EXPECT_NEAR (room.getEarlyLevelTarget(), c.early, 1e-6f);
         EXPECT_NEAR (room.getLateLevelTarget(), c.late, 1e-6f);
         EXPECT_NEAR (room.getModulationDepthTarget(), c.depth, 1e-4f);
@@ -61,14 +50,14 @@ TEST (RoomReverb, CharacterAndModulationTargets)
 TEST (RoomReverb, DiffuserLengthsFollowTheSampleRate)
 {
     const int at44k[] { 183, 288, 429, 205, 319, 462, 98, 120 };
-    const auto room = preparedRoom (44100.0, {});
+    const auto room = algorithmtest::prepared<RoomReverb> (44100.0, {});
     for (int k = 0; k < 8; ++k)
         EXPECT_EQ (room.getDiffuserLength (k), at44k[k]) << "diffuser " << k;
 }
 
 TEST (RoomReverb, FirstReflectionArrivesAtTheLeftTap)
 {
-    auto room = preparedRoom (48000.0, { 0.5f, 2.2f, 7000.0f, 0.5f, 0.0f });
+    auto room = algorithmtest::prepared<RoomReverb> (48000.0, { 0.5f, 2.2f, 7000.0f, 0.5f, 0.0f });
     // Tap 0 sits at 141.36 samples and reads after the push: the impulse lands between
     // output samples 140 and 141, weighted 0.84, then passes the early diffuser.
     std::vector<float> left (200), right (200);
@@ -90,13 +79,8 @@ TEST (RoomReverb, ImpulseResponseDecaysAtTheSetReverbTime)
     constexpr double tolerance = 0.10;
     for (const float decay : { 0.5f, 2.2f, 8.0f })
     {
-        auto room = preparedRoom (rate, { 0.5f, decay, 20000.0f, 0.0f, 0.0f });
-        const auto length = static_cast<size_t> ((1.1 * decay + 0.3) * rate);
-        std::vector<float> left (length), right (length);
-        for (size_t n = 0; n < length; ++n)
-            room.processSample (n == 0 ? 1.0f : 0.0f, n == 0 ? 1.0f : 0.0f, left[n], right[n]);
-
-        const double rt60 = testsignals::rt60FromImpulseResponse (testsignals::stereoEnergy (left, right), rate);
+        auto room = algorithmtest::prepared<RoomReverb> (rate, { 0.5f, decay, 20000.0f, 0.0f, 0.0f });
+        const double rt60 = algorithmtest::impulseResponseRt60 (room, rate, 1.1 * decay + 0.3);
         std::printf ("ROOM decay %.1f s: measured RT60 (T30) %.3f s\n", static_cast<double> (decay), rt60);
         EXPECT_NEAR (rt60, decay, tolerance * decay) << "decay setting " << decay << " s measured " << rt60 << " s";
     }
@@ -104,15 +88,6 @@ TEST (RoomReverb, ImpulseResponseDecaysAtTheSetReverbTime)
 
 TEST (RoomReverb, ResetGivesExactSilence)
 {
-    auto room = preparedRoom (48000.0, {});
-    float l = 0.0f, r = 0.0f;
-    for (int n = 0; n < 5000; ++n)
-        room.processSample (n < 100 ? 0.5f : 0.0f, 0.0f, l, r);
-    room.reset();
-    for (int n = 0; n < 5000; ++n)
-    {
-        room.processSample (0.0f, 0.0f, l, r);
-        ASSERT_EQ (l, 0.0f);
-        ASSERT_EQ (r, 0.0f);
-    }
+    auto room = algorithmtest::prepared<RoomReverb> (48000.0, {});
+    EXPECT_TRUE (algorithmtest::resetLeavesExactSilence (room));
 }

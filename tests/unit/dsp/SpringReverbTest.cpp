@@ -1,6 +1,6 @@
 #include "dsp/SpringReverb.h"
 
-#include "TestSignals.h"
+#include "AlgorithmTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +12,6 @@ using tarnwell::SpringReverb;
 
 namespace
 {
-SpringReverb preparedSpring (double rate, AlgorithmParameters parameters)
-{
-    SpringReverb spring;
-    spring.prepare (rate);
-    spring.setParameters (parameters, true);
-    return spring;
-}
 
 AlgorithmParameters springSettings (float size, float decay, float damping, float character, float modulation)
 {
@@ -160,7 +153,7 @@ TEST (SpringReverb, StretchesAndChirpBandsFollowTheSampleRate)
     };
     for (const auto& row : rows)
     {
-        const auto spring = preparedSpring (row.rate, {});
+        const auto spring = algorithmtest::prepared<SpringReverb> (row.rate, {});
         for (int i = 0; i < SpringReverb::numSprings; ++i)
         {
             const auto& unit = spring.getSpring (i);
@@ -176,7 +169,7 @@ TEST (SpringReverb, StretchesAndChirpBandsFollowTheSampleRate)
 
 TEST (SpringReverb, DelaysAndLoopGainsAt48k)
 {
-    const auto spring = preparedSpring (48000.0, springSettings (0.5f, 2.5f, 6000.0f, 0.5f, 0.3f));
+    const auto spring = algorithmtest::prepared<SpringReverb> (48000.0, springSettings (0.5f, 2.5f, 6000.0f, 0.5f, 0.3f));
     EXPECT_FLOAT_EQ (spring.getDripTarget(), 0.585f);
     const float delays[] { 1296.0f, 1608.0f, 1872.0f };
     const float gains[] { 0.855181f, 0.825008f, 0.801275f };
@@ -190,12 +183,12 @@ TEST (SpringReverb, DelaysAndLoopGainsAt48k)
 TEST (SpringReverb, LoopGainNeverExceedsTheCap)
 {
     // Spring 0 at size 0 and 20 s would want 0.98798: it gets exactly the cap.
-    const auto spring = preparedSpring (48000.0, springSettings (0.0f, 20.0f, 6000.0f, 0.5f, 0.3f));
+    const auto spring = algorithmtest::prepared<SpringReverb> (48000.0, springSettings (0.0f, 20.0f, 6000.0f, 0.5f, 0.3f));
     EXPECT_NEAR (tarnwell::loopGainForDecay (spring.getLoopSeconds (0), 20.0), 0.98798, 1e-5);
     EXPECT_EQ (spring.getSpring (0).feedbackGain.target, SpringReverb::maxLoopGain);
     EXPECT_FLOAT_EQ (SpringReverb::maxLoopGain, 0.985f);
 
-    const auto endless = preparedSpring (48000.0, springSettings (1.0f, 1.0e9f, 6000.0f, 1.0f, 0.3f));
+    const auto endless = algorithmtest::prepared<SpringReverb> (48000.0, springSettings (1.0f, 1.0e9f, 6000.0f, 1.0f, 0.3f));
     for (int i = 0; i < SpringReverb::numSprings; ++i)
         EXPECT_EQ (endless.getSpring (i).feedbackGain.target, 0.985f) << "spring " << i;
 }
@@ -212,7 +205,7 @@ TEST (SpringReverb, DampingActsOnlyBelowTheChirpBand)
     };
     for (const auto& row : rows)
     {
-        const auto spring = preparedSpring (48000.0, springSettings (0.5f, 2.5f, row.dampingHz, 0.5f, 0.3f));
+        const auto spring = algorithmtest::prepared<SpringReverb> (48000.0, springSettings (0.5f, 2.5f, row.dampingHz, 0.5f, 0.3f));
         for (int i = 0; i < SpringReverb::numSprings; ++i)
         {
             const float expected = row.damped[i] ? tarnwell::onePoleCoefficient (48000.0, row.dampingHz) : 1.0f;
@@ -225,7 +218,7 @@ TEST (SpringReverb, WanderStartsFromTheSameGoalAfterEveryReset)
 {
     for (const float modulation : { 1.0f, 0.5f })
     {
-        auto spring = preparedSpring (48000.0, springSettings (0.5f, 2.5f, 6000.0f, 0.5f, modulation));
+        auto spring = algorithmtest::prepared<SpringReverb> (48000.0, springSettings (0.5f, 2.5f, 6000.0f, 0.5f, modulation));
         EXPECT_FLOAT_EQ (spring.getWanderDepth(), 48000.0f * modulation * 0.0006f);
         float l = 0.0f, r = 0.0f;
         for (int pass = 0; pass < 2; ++pass)
@@ -238,7 +231,7 @@ TEST (SpringReverb, WanderStartsFromTheSameGoalAfterEveryReset)
         }
     }
 
-    auto still = preparedSpring (48000.0, springSettings (0.5f, 2.5f, 6000.0f, 0.5f, 0.0f));
+    auto still = algorithmtest::prepared<SpringReverb> (48000.0, springSettings (0.5f, 2.5f, 6000.0f, 0.5f, 0.0f));
     float l = 0.0f, r = 0.0f;
     for (int n = 0; n < 10000; ++n)
         still.processSample (0.1f, 0.1f, l, r);
@@ -255,7 +248,7 @@ TEST (SpringReverb, PipelinedSpringsMatchThePlainOrderSampleForSample)
     {
         const auto first = springSettings (0.3f, 3.0f, 2500.0f, 0.2f, 1.0f);
         const auto second = springSettings (0.9f, 8.0f, 20000.0f, 0.9f, 0.6f);
-        auto spring = preparedSpring (rate, first);
+        auto spring = algorithmtest::prepared<SpringReverb> (rate, first);
         spring.reset();
         ReferenceSprings reference (rate);
         reference.setParameters (first, true);
@@ -287,18 +280,8 @@ TEST (SpringReverb, PipelinedSpringsMatchThePlainOrderSampleForSample)
 
 TEST (SpringReverb, ResetLeavesExactSilence)
 {
-    auto spring = preparedSpring (48000.0, springSettings (0.7f, 5.0f, 2000.0f, 0.5f, 0.5f));
-    const auto input = testsignals::noise (24000, 5u);
-    float l = 0.0f, r = 0.0f;
-    for (float x : input)
-        spring.processSample (x, x, l, r);
-    spring.reset();
-    for (int n = 0; n < 24000; ++n)
-    {
-        spring.processSample (0.0f, 0.0f, l, r);
-        ASSERT_EQ (l, 0.0f) << "sample " << n;
-        ASSERT_EQ (r, 0.0f) << "sample " << n;
-    }
+    auto spring = algorithmtest::prepared<SpringReverb> (48000.0, springSettings (0.7f, 5.0f, 2000.0f, 0.5f, 0.5f));
+    EXPECT_TRUE (algorithmtest::resetLeavesExactSilence (spring));
 }
 
 // What a listener hears: the reverb time. The loop-gain law takes the loop as two passes
@@ -318,14 +301,9 @@ TEST_P (SpringDecayTime, ImpulseResponseDecaysAtTheSetTime)
 {
     const float decaySeconds = GetParam();
     constexpr double rate = 48000.0;
-    auto spring = preparedSpring (rate, springSettings (0.5f, decaySeconds, 20000.0f, 0.5f, 0.0f));
+    auto spring = algorithmtest::prepared<SpringReverb> (rate, springSettings (0.5f, decaySeconds, 20000.0f, 0.5f, 0.0f));
 
-    const auto length = static_cast<size_t> ((1.5 * decaySeconds + 0.5) * rate);
-    std::vector<float> left (length), right (length);
-    for (size_t n = 0; n < length; ++n)
-        spring.processSample (n == 0 ? 1.0f : 0.0f, 0.0f, left[n], right[n]);
-
-    const double rt60 = testsignals::rt60FromImpulseResponse (testsignals::stereoEnergy (left, right), rate);
+    const double rt60 = algorithmtest::impulseResponseRt60 (spring, rate, 1.5 * decaySeconds + 0.5);
     EXPECT_NEAR (rt60 / decaySeconds, 1.0, springDecayTolerance) << "measured RT60 " << rt60 << " s";
 }
 
