@@ -109,6 +109,26 @@ float ReverbEngine::readPreDelay (const DelayLine& line, float targetSamples) no
 
 void ReverbEngine::preDelayChunk (const float* left, const float* right, int numSamples, float targetSamples) noexcept
 {
+    const auto count = static_cast<size_t> (numSamples);
+    std::fill (wetLeft.begin(), wetLeft.begin() + static_cast<std::ptrdiff_t> (count), 0.0f);
+    std::fill (wetRight.begin(), wetRight.begin() + static_cast<std::ptrdiff_t> (count), 0.0f);
+
+    if (! crossfading && preDelayCurrent == targetSamples)
+    {
+        // The usual case: the tap sits still for the whole chunk, so its position is worked
+        // out once. Read after the push, so +1 makes a delay of preDelayCurrent samples.
+        const auto tapLeft = preDelayLeft.makeLinearTap (preDelayCurrent + 1.0f);
+        const auto tapRight = preDelayRight.makeLinearTap (preDelayCurrent + 1.0f);
+        for (size_t i = 0; i < count; ++i)
+        {
+            preDelayLeft.push (left[i]);
+            preDelayRight.push (right[i]);
+            preDelayedLeft[i] = preDelayLeft.readLinear (tapLeft);
+            preDelayedRight[i] = preDelayRight.readLinear (tapRight);
+        }
+        return;
+    }
+
     const float jumpThreshold = static_cast<float> (0.002 * sampleRate);
 
     for (int j = 0; j < numSamples; ++j)
@@ -146,9 +166,6 @@ void ReverbEngine::preDelayChunk (const float* left, const float* right, int num
                 crossfading = false;
             }
         }
-
-        wetLeft[i] = 0.0f;
-        wetRight[i] = 0.0f;
     }
 }
 
@@ -214,7 +231,7 @@ void ReverbEngine::runAlgorithms (int numSamples, int selected) noexcept
     }
 }
 
-float ReverbEngine::duckGain (float dryLeft, float dryRight, float duck) noexcept
+inline float ReverbEngine::duckGain (float dryLeft, float dryRight, float duck) noexcept
 {
     const float x = std::max (std::abs (dryLeft), std::abs (dryRight));
     duckEnvelope += (x - duckEnvelope) * (x > duckEnvelope ? duckAttack : duckRelease);
