@@ -1,4 +1,5 @@
-// PLATE, SPRING and the tail EQ alone, sample by sample at 48 kHz stereo, and the engine in
+// PLATE, SPRING and the tail EQ alone at 48 kHz stereo, in 256-sample blocks as the engine
+// runs them, and the engine in
 // its worst case: all three algorithms running at once after two quick switches.
 // "realtime": seconds of audio per second of CPU.
 
@@ -43,18 +44,20 @@ void algorithmAlone (benchmark::State& state, const tarnwell::AlgorithmParameter
     CheapNoise noise;
     int64_t samples = 0;
     float sink = 0.0f;
+    float inLeft[block], inRight[block], outLeft[block], outRight[block];
     for (auto _ : state)
     {
-        // Once per block, as the engine does.
-        algorithm.setParameters (parameters, false);
+        // Independent channels: both algorithms listen to the mono sum.
         for (int i = 0; i < block; ++i)
         {
-            // Independent channels: both algorithms listen to the mono sum.
-            const float inLeft = noise.next(), inRight = noise.next();
-            float outLeft = 0.0f, outRight = 0.0f;
-            algorithm.processSample (inLeft, inRight, outLeft, outRight);
-            sink += outLeft + outRight;
+            inLeft[i] = noise.next();
+            inRight[i] = noise.next();
         }
+        // Once per block, as the engine does.
+        algorithm.setParameters (parameters, false);
+        algorithm.processBlock (inLeft, inRight, outLeft, outRight, block);
+        for (int i = 0; i < block; ++i)
+            sink += outLeft[i] + outRight[i];
         samples += block;
     }
     benchmark::DoNotOptimize (sink);

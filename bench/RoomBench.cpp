@@ -1,4 +1,5 @@
-// ROOM alone, sample by sample, at 48 kHz stereo: the algorithm's own cost without the engine.
+// ROOM alone at 48 kHz stereo in 256-sample blocks, as the engine runs it: the algorithm's own
+// cost without the engine.
 
 #include "dsp/RoomReverb.h"
 
@@ -16,16 +17,18 @@ void roomAlone (benchmark::State& state)
     uint32_t seed = 1;
     int64_t samples = 0;
     float sink = 0.0f;
+    float inLeft[256], inRight[256], outLeft[256], outRight[256];
     for (auto _ : state)
     {
         for (int i = 0; i < 256; ++i)
         {
             seed = seed * 1664525u + 1013904223u;
-            const float x = static_cast<float> (seed >> 8) * 5.96e-8f - 0.5f;
-            float outLeft = 0.0f, outRight = 0.0f;
-            room.processSample (x, -x, outLeft, outRight);
-            sink += outLeft + outRight;
+            inLeft[i] = static_cast<float> (seed >> 8) * 5.96e-8f - 0.5f;
+            inRight[i] = -inLeft[i];
         }
+        room.processBlock (inLeft, inRight, outLeft, outRight, 256);
+        for (int i = 0; i < 256; ++i)
+            sink += outLeft[i] + outRight[i];
         samples += 256;
     }
     benchmark::DoNotOptimize (sink);

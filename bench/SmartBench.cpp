@@ -102,6 +102,8 @@ void smartAgainstRoom (benchmark::State& state)
 
     const auto smartSamples = static_cast<size_t> (secondsPerIteration * sampleRate);
     const auto roomSamples = static_cast<size_t> (secondsPerIteration * roomRate);
+    constexpr size_t chunk = 256;
+    std::vector<float> roomLeft (chunk), roomRight (chunk);
     size_t position = 0;
     float sink = 0.0f;
     double smartSeconds = 0.0, roomSeconds = 0.0, audioSeconds = 0.0;
@@ -110,11 +112,12 @@ void smartAgainstRoom (benchmark::State& state)
         const auto t0 = Clock::now();
         runSmart (smart, input, position, smartSamples, sink);
         const auto t1 = Clock::now();
-        for (size_t i = 0; i < roomSamples; ++i)
+        for (size_t i = 0; i < roomSamples; i += chunk)
         {
-            float l = 0.0f, r = 0.0f;
-            room.processSample (input.wetLeft[i], input.wetRight[i], l, r);
-            sink += l - r;
+            // In 256-sample blocks, as the engine runs ROOM.
+            const auto count = static_cast<int> (std::min (chunk, roomSamples - i));
+            room.processBlock (&input.wetLeft[i], &input.wetRight[i], roomLeft.data(), roomRight.data(), count);
+            sink += roomLeft[0] - roomRight[0];
         }
         const auto t2 = Clock::now();
         smartSeconds += std::chrono::duration<double> (t1 - t0).count();

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 namespace tarnwell
@@ -116,6 +118,60 @@ public:
         return newer + (older - newer) * tap.fraction;
     }
 
+    /** Runs: the reads and pushes of `count` consecutive samples at once, for processing a
+        stage over a short run instead of sample by sample. They give exactly what the
+        per-sample calls would, as long as no read of the run reaches a sample pushed in the
+        same run (see the limits on each). Runs are at most maxRun samples. */
+    static constexpr int maxRun = 64;
+
+    /** dest[n] = readInteger (delaySamples) as it would be just before the run's push n.
+        Needs count <= delaySamples. */
+    void readIntegerRun (int delaySamples, int count, float* dest) const noexcept
+    {
+        const size_t d = static_cast<size_t> (delaySamples < 1 ? 1 : delaySamples);
+        copyOut (writeIndex - d, count, dest);
+    }
+
+    /** dest[n] = the cubic read of tap just before the run's push n. Needs count <= tap.back - 2. */
+    void readCubicRun (const CubicTap& tap, int count, float* dest) const noexcept
+    {
+        float points[maxRun + 3];
+        copyOut (writeIndex - tap.back - 1, count + 3, points);
+        const float f = tap.fraction;
+        for (int n = 0; n < count; ++n)
+            dest[n] = catmullRom (points[n], points[n + 1], points[n + 2], points[n + 3], f);
+    }
+
+    /** The neighbours of a cubic read of delaySamples just before the push `ahead` samples
+        from now: for reads that move every sample inside a run. */
+    CubicPoints gatherCubicAhead (float delaySamples, size_t ahead) const noexcept
+    {
+        const float d = clampDelay (delaySamples, 2.0f);
+        const float p = static_cast<float> ((writeIndex + ahead) & mask) - d;
+        const int i = floorToInt (p);
+        return { at (i - 1), at (i), at (i + 1), at (i + 2), p - static_cast<float> (i) };
+    }
+
+    /** dest[n] = readLinear (tap) as it was just after push n of the run that was pushed last
+        (count samples). Any tap may be read this way. */
+    void readLinearRunAfterPush (const LinearTap& tap, int count, float* dest) const noexcept
+    {
+        float points[maxRun + 1];
+        copyOut (writeIndex - static_cast<size_t> (count) - tap.whole, count + 1, points);
+        const float f = tap.fraction;
+        for (int n = 0; n < count; ++n)
+            dest[n] = points[n + 1] + (points[n] - points[n + 1]) * f;
+    }
+
+    void pushRun (const float* source, int count) noexcept
+    {
+        const auto total = static_cast<size_t> (count);
+        const size_t first = std::min (total, buffer.size() - writeIndex);
+        std::memcpy (buffer.data() + writeIndex, source, first * sizeof (float));
+        std::memcpy (buffer.data(), source + first, (total - first) * sizeof (float));
+        writeIndex = (writeIndex + total) & mask;
+    }
+
     size_t length() const noexcept { return buffer.size(); }
     float getMaxDelay() const noexcept { return maxDelay; }
 
@@ -129,6 +185,16 @@ private:
     {
         const int i = static_cast<int> (p);
         return (static_cast<float> (i) > p) ? i - 1 : i;
+    }
+
+    /** count samples from position start on (wrapped into the buffer), across the end once. */
+    void copyOut (size_t start, int count, float* dest) const noexcept
+    {
+        const size_t from = start & mask;
+        const auto total = static_cast<size_t> (count);
+        const size_t first = std::min (total, buffer.size() - from);
+        std::memcpy (dest, buffer.data() + from, first * sizeof (float));
+        std::memcpy (dest + first, buffer.data(), (total - first) * sizeof (float));
     }
 
     // Negative positions wrap into the buffer through the mask.

@@ -211,6 +211,108 @@ void PlateReverb::processSample (float inLeft, float inRight, float& outLeft, fl
     outRight = outputGain * sumRight;
 }
 
+void PlateReverb::processBlock (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int numSamples) noexcept
+{
+    int done = 0;
+    while (done < numSamples)
+    {
+        // While the size glides every read moves: sample by sample until it lands.
+        if (sizeCurrent != sizeTarget)
+        {
+            processSample (inLeft[done], inRight[done], outLeft[done], outRight[done]);
+            ++done;
+            continue;
+        }
+        const float k = sizeCurrent * rateScale;
+        if (k != preparedScale)
+            prepareStillReads (k);
+        const int count = std::min (numSamples - done, longestRun);
+        processRun (inLeft + done, inRight + done, outLeft + done, outRight + done, count);
+        done += count;
+    }
+}
+
+void PlateReverb::processRun (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int count) noexcept
+{
+    // Every stage over the whole run in turn: no read of the run reaches a sample written in it
+    // (longestRun), so this does exactly what processSample does, in the same arithmetic.
+    constexpr int maxRun = DelayLine::maxRun;
+    float u[maxRun], g[maxRun], i1[maxRun], i2[maxRun], d1[maxRun], d2[maxRun];
+    float leftModulatedDelay[maxRun], rightModulatedDelay[maxRun];
+    const float k = preparedScale;
+    for (int n = 0; n < count; ++n)
+    {
+        g[n] = decayGain.next();
+        i1[n] = inputDiffusion1.next();
+        i2[n] = inputDiffusion2.next();
+        d1[n] = decayDiffusion1.next();
+        d2[n] = decayDiffusion2.next();
+        u[n] = bandwidth.process ((inLeft[n] + inRight[n]) * 0.5f);
+
+        lfoPhase += lfoIncrement;
+        if (lfoPhase > 6.2831855f)
+            lfoPhase -= static_cast<float> (twoPi);
+        const float depth = modulationDepth.next();
+        leftModulatedDelay[n] = (lfoSine (lfoPhase) + 1.0f) * depth + 672.0f * k;
+        rightModulatedDelay[n] = (lfoCosine (lfoPhase) + 1.0f) * depth + 908.0f * k;
+    }
+
+    schroederAllpassRun (inputDiffusers[0], inputDiffuserLength[0], i1, u, count);
+    schroederAllpassRun (inputDiffusers[1], inputDiffuserLength[1], i1, u, count);
+    schroederAllpassRun (inputDiffusers[2], inputDiffuserLength[2], i2, u, count);
+    schroederAllpassRun (inputDiffusers[3], inputDiffuserLength[3], i2, u, count);
+
+    float read[numTankLines][maxRun];
+    for (int n = 0; n < count; ++n)
+    {
+        const auto ahead = static_cast<size_t> (n);
+        const auto l = leftModulatedAllpass.gatherCubicAhead (leftModulatedDelay[n], ahead);
+        const auto r = rightModulatedAllpass.gatherCubicAhead (rightModulatedDelay[n], ahead);
+        read[leftModulated][n] = DelayLine::catmullRom (l.y0, l.y1, l.y2, l.y3, l.fraction);
+        read[rightModulated][n] = DelayLine::catmullRom (r.y0, r.y1, r.y2, r.y3, r.fraction);
+    }
+    for (int line = leftDecay; line < numTankLines; ++line)
+        tankLine (line).readCubicRun (stillTankReads[static_cast<size_t> (line)], count, read[line]);
+
+    float v[maxRun], w[maxRun];
+    const auto runHalf = [&] (DelayLine& modulatedAllpass, DelayLine& delay1, DelayLine& decayAllpass, DelayLine& delay2,
+                              OnePoleLowPass& damping, const float* modulated, const float* crossFeed, const float* fromDelay1,
+                              const float* decayRead) {
+        for (int n = 0; n < count; ++n)
+            v[n] = u[n] + g[n] * crossFeed[n] + d1[n] * modulated[n];
+        modulatedAllpass.pushRun (v, count);
+        for (int n = 0; n < count; ++n)
+            w[n] = modulated[n] - d1[n] * v[n];
+        delay1.pushRun (w, count);
+
+        for (int n = 0; n < count; ++n)
+            w[n] = g[n] * damping.process (fromDelay1[n]) - d2[n] * decayRead[n];
+        decayAllpass.pushRun (w, count);
+        for (int n = 0; n < count; ++n)
+            v[n] = d2[n] * w[n] + decayRead[n];
+        delay2.pushRun (v, count);
+    };
+    runHalf (leftModulatedAllpass, leftDelay1, leftDecayAllpass, leftDelay2, dampingLeft, read[leftModulated], read[rightD2],
+             read[leftD1], read[leftDecay]);
+    runHalf (rightModulatedAllpass, rightDelay1, rightDecayAllpass, rightDelay2, dampingRight, read[rightModulated],
+             read[leftD2], read[rightD1], read[rightDecay]);
+
+    float* const outputs[2] { outLeft, outRight };
+    for (size_t side = 0; side < 2; ++side)
+    {
+        float sum[maxRun] {}, tapRead[maxRun];
+        for (size_t t = 0; t < numTapsPerSide; ++t)
+        {
+            const auto& tap = outputTaps[side][t];
+            tankLine (tap.line).readLinearRunAfterPush (stillOutputReads[side][t], count, tapRead);
+            for (int n = 0; n < count; ++n)
+                sum[n] += tap.sign * tapRead[n];
+        }
+        for (int n = 0; n < count; ++n)
+            outputs[side][n] = outputGain * sum[n];
+    }
+}
+
 void PlateReverb::prepareStillReads (float scale) noexcept
 {
     for (int line = leftDecay; line < numTankLines; ++line)
@@ -222,6 +324,17 @@ void PlateReverb::prepareStillReads (float scale) noexcept
             stillOutputReads[side][t] = tankLine (tap.line).makeLinearTap (tap.basePosition * scale);
         }
     preparedScale = scale;
+
+    // A run may not reach a sample it writes itself: the shortest integer allpass, the still
+    // cubic reads (two of look-ahead) and the modulated reads, whose delay never falls below
+    // their base length (one more sample spare for the LFO polynomial's error).
+    int limit = DelayLine::maxRun;
+    for (const int length : inputDiffuserLength)
+        limit = std::min (limit, length);
+    for (size_t line = leftDecay; line < numTankLines; ++line)
+        limit = std::min (limit, static_cast<int> (stillTankReads[line].back) - 2);
+    limit = std::min (limit, static_cast<int> (672.0f * scale) - 3);
+    longestRun = std::max (limit, 1);
 }
 
 const DelayLine& PlateReverb::tankLine (int line) const noexcept

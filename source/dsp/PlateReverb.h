@@ -27,6 +27,8 @@ public:
     void reset();
     void setParameters (const AlgorithmParameters& parameters, bool snap);
     void processSample (float inLeft, float inRight, float& outLeft, float& outRight) noexcept;
+    /** The same as processSample over numSamples samples, stage by stage over short runs. */
+    void processBlock (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int numSamples) noexcept;
 
     // Read-outs for tests and displays. Tank lines are numbered in member order:
     // left and right modulated allpass, left and right decay allpass, left and right
@@ -56,6 +58,7 @@ public:
 private:
     const DelayLine& tankLine (int line) const noexcept;
     void prepareStillReads (float scale) noexcept;
+    void processRun (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int count) noexcept;
 
     double sampleRate = 44100.0;
     float rateScale = 1.0f;
@@ -77,6 +80,8 @@ private:
     float preparedScale = -1.0f;
     std::array<DelayLine::CubicTap, numTankLines> stillTankReads {};
     std::array<std::array<DelayLine::LinearTap, numTapsPerSide>, 2> stillOutputReads {};
+    // Longest run whose tank reads all reach back before the run, at the prepared size.
+    int longestRun = 1;
 };
 
 } // namespace tarnwell

@@ -77,6 +77,23 @@ inline float schroederAllpass (DelayLine& line, int lengthSamples, float gain, f
     return gain * v + delayed;
 }
 
+inline float gainAt (float gain, int) noexcept { return gain; }
+inline float gainAt (const float* gains, int n) noexcept { return gains[n]; }
+
+/** schroederAllpass over a run of samples in place, with a gain per sample or one for all.
+    Same results as sample by sample; needs count <= lengthSamples (see DelayLine runs). */
+template <typename Gain>
+inline void schroederAllpassRun (DelayLine& line, int lengthSamples, const Gain& gain, float* signal, int count) noexcept
+{
+    float delayed[DelayLine::maxRun], v[DelayLine::maxRun];
+    line.readIntegerRun (lengthSamples, count, delayed);
+    for (int n = 0; n < count; ++n)
+        v[n] = signal[n] - gainAt (gain, n) * delayed[n];
+    line.pushRun (v, count);
+    for (int n = 0; n < count; ++n)
+        signal[n] = gainAt (gain, n) * v[n] + delayed[n];
+}
+
 /** sin(phase) for an LFO phase in [0, 2 pi], within 4e-6: a short polynomial instead of a
     library call per line and sample, branch-free so loops over several LFOs vectorise. */
 inline float lfoSine (float phase) noexcept

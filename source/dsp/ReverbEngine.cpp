@@ -174,24 +174,28 @@ float ReverbEngine::runAlgorithm (Algorithm& algorithm, int index, int numSample
 {
     const auto a = static_cast<size_t> (index);
     const float gain = algorithmGain[a];
-    float peak = 0.0f;
     float f = fade[a];
 
-    for (int j = 0; j < numSamples; ++j)
+    // The fade acts on the input, so a deselected tail keeps ringing.
+    for (size_t i = 0; i < static_cast<size_t> (numSamples); ++i)
     {
-        // The fade acts on the input, so a deselected tail keeps ringing.
         f += std::clamp (fadeTarget - f, -fadeStep, fadeStep);
-        const auto i = static_cast<size_t> (j);
-        float outLeft = 0.0f, outRight = 0.0f;
-        algorithm.processSample (f * preDelayedLeft[i], f * preDelayedRight[i], outLeft, outRight);
-        outLeft *= gain;
-        outRight *= gain;
-        wetLeft[i] += outLeft;
-        wetRight[i] += outRight;
-        peak = std::max (peak, std::max (std::abs (outLeft), std::abs (outRight)));
+        algorithmInLeft[i] = f * preDelayedLeft[i];
+        algorithmInRight[i] = f * preDelayedRight[i];
     }
-
     fade[a] = f;
+
+    algorithm.processBlock (algorithmInLeft.data(), algorithmInRight.data(), algorithmOutLeft.data(),
+                            algorithmOutRight.data(), numSamples);
+
+    float peak = 0.0f;
+    for (size_t i = 0; i < static_cast<size_t> (numSamples); ++i)
+    {
+        const float l = algorithmOutLeft[i] * gain, r = algorithmOutRight[i] * gain;
+        wetLeft[i] += l;
+        wetRight[i] += r;
+        peak = std::max (peak, std::max (std::abs (l), std::abs (r)));
+    }
     return peak;
 }
 

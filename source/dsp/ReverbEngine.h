@@ -61,6 +61,8 @@ private:
     DelayLine preDelayLeft, preDelayRight;
     std::array<float, maxChunk> preDelayedLeft {}, preDelayedRight {};
     std::array<float, maxChunk> wetLeft {}, wetRight {};
+    // One algorithm's faded input and its output, for the chunk being run.
+    std::array<float, maxChunk> algorithmInLeft {}, algorithmInRight {}, algorithmOutLeft {}, algorithmOutRight {};
 
     // Output trims that bring the three algorithms to a similar loudness.
     static constexpr std::array<float, numAlgorithms> algorithmGain { 1.11f, 1.0f, 1.61f };

@@ -221,4 +221,10 @@ void RoomReverb::processSample (float inLeft, float inRight, float& outLeft, flo
     outRight = late * lateRight * 0.3f + early * earlyOutRight * 0.55f;
 }
 
+void RoomReverb::processBlock (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int numSamples) noexcept
+{
+    for (int n = 0; n < numSamples; ++n)
+        processSample (inLeft[n], inRight[n], outLeft[n], outRight[n]);
+}
+
 } // namespace tarnwell

@@ -22,6 +22,8 @@ public:
     void reset();
     void setParameters (const AlgorithmParameters& parameters, bool snap);
     void processSample (float inLeft, float inRight, float& outLeft, float& outRight) noexcept;
+    /** The same as processSample over numSamples samples. */
+    void processBlock (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int numSamples) noexcept;
 
     // Read-outs for tests and displays.
     float getLineLengthTarget (int line) const noexcept { return lengthTarget[static_cast<size_t> (line)]; }

@@ -174,4 +174,10 @@ void SpringReverb::processSample (float inLeft, float inRight, float& outLeft, f
     outRight = (tap[1] - thirdSpringSpread * tap[2]) * outputGain;
 }
 
+void SpringReverb::processBlock (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int numSamples) noexcept
+{
+    for (int n = 0; n < numSamples; ++n)
+        processSample (inLeft[n], inRight[n], outLeft[n], outRight[n]);
+}
+
 } // namespace tarnwell

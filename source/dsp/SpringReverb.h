@@ -23,6 +23,8 @@ public:
     void reset();
     void setParameters (const AlgorithmParameters& parameters, bool snap);
     void processSample (float inLeft, float inRight, float& outLeft, float& outRight) noexcept;
+    /** The same as processSample over numSamples samples. */
+    void processBlock (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int numSamples) noexcept;
 
     // Read-outs for tests and displays.
     const SpringUnit& getSpring (int index) const noexcept { return springs[static_cast<size_t> (index)]; }

@@ -1,0 +1,90 @@
+#include "dsp/PlateReverb.h"
+#include "dsp/RoomReverb.h"
+#include "dsp/SpringReverb.h"
+
+#include "TestSignals.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using tarnwell::AlgorithmParameters;
+
+// The engine runs the algorithms a chunk at a time (processBlock), stage by stage over short
+// runs; processSample is the reference. Both must give the same output bit for bit, through
+// everything that changes how a run is cut: size glides (every read moves), size, decay and
+// modulation changes, blocks shorter and longer than a run, and sample rates whose shortest
+// lines are shorter than the longest run.
+namespace
+{
+struct BlockCase
+{
+    double rate;
+    int blockSize;
+};
+
+const BlockCase blockCases[] { { 48000.0, 256 }, { 44100.0, 7 }, { 96000.0, 64 }, { 22050.0, 100 }, { 8000.0, 256 } };
+
+// Parameter changes at these blocks of input: a size jump (glides for a while), then decay,
+// character and modulation changes with the size still, then size 0 (the shortest lines).
+const AlgorithmParameters settings[] {
+    { 0.5f, 2.2f, 7000.0f, 0.5f, 0.3f },
+    { 0.9f, 2.2f, 7000.0f, 0.5f, 0.3f },
+    { 0.9f, 8.0f, 3000.0f, 1.0f, 1.0f },
+    { 0.0f, 0.5f, 19900.0f, 0.0f, 0.0f },
+};
+
+template <typename Algorithm>
+void expectBlocksMatchSamples (const BlockCase& c)
+{
+    Algorithm bySample, byBlock;
+    for (auto* a : { &bySample, &byBlock })
+    {
+        a->prepare (c.rate);
+        a->setParameters (settings[0], true);
+    }
+
+    const auto segment = static_cast<size_t> (0.25 * c.rate);
+    const auto left = testsignals::noise (segment * std::size (settings), 3u), right = testsignals::noise (left.size(), 4u);
+    std::vector<float> expectedLeft (left.size()), expectedRight (left.size()), blockLeft (left.size()), blockRight (left.size());
+
+    for (size_t s = 0; s < std::size (settings); ++s)
+    {
+        bySample.setParameters (settings[s], false);
+        byBlock.setParameters (settings[s], false);
+        const size_t begin = s * segment, end = begin + segment;
+        for (size_t n = begin; n < end; ++n)
+            bySample.processSample (left[n], right[n], expectedLeft[n], expectedRight[n]);
+        for (size_t n = begin; n < end; n += static_cast<size_t> (c.blockSize))
+        {
+            const int count = static_cast<int> (std::min (end - n, static_cast<size_t> (c.blockSize)));
+            byBlock.processBlock (&left[n], &right[n], &blockLeft[n], &blockRight[n], count);
+        }
+    }
+
+    size_t mismatches = 0, first = left.size();
+    for (size_t n = 0; n < left.size(); ++n)
+        if (blockLeft[n] != expectedLeft[n] || blockRight[n] != expectedRight[n])
+            first = std::min (first, n), ++mismatches;
+    EXPECT_EQ (mismatches, 0u) << "first at sample " << first << " of " << left.size() << " at " << c.rate << " Hz, blocks of "
+                               << c.blockSize;
+}
+} // namespace
+
+TEST (AlgorithmBlocks, RoomBlocksMatchSamples)
+{
+    for (const auto& c : blockCases)
+        expectBlocksMatchSamples<tarnwell::RoomReverb> (c);
+}
+
+TEST (AlgorithmBlocks, PlateBlocksMatchSamples)
+{
+    for (const auto& c : blockCases)
+        expectBlocksMatchSamples<tarnwell::PlateReverb> (c);
+}
+
+TEST (AlgorithmBlocks, SpringBlocksMatchSamples)
+{
+    for (const auto& c : blockCases)
+        expectBlocksMatchSamples<tarnwell::SpringReverb> (c);
+}
