@@ -88,11 +88,13 @@ public:
         return { buffer[(i - 1) & mask], buffer[i & mask], buffer[(i + 1) & mask], buffer[(i + 2) & mask], tap.fraction };
     }
 
-    static float catmullRom (float y0, float y1, float y2, float y3, float f) noexcept
+    /** For one float or for several side by side (Float4). */
+    template <typename Value>
+    static Value catmullRom (Value y0, Value y1, Value y2, Value y3, Value f) noexcept
     {
-        const float c1 = 0.5f * (y2 - y0);
-        const float c2 = y0 - 2.5f * y1 + 2.0f * y2 - 0.5f * y3;
-        const float c3 = 1.5f * (y1 - y2) + 0.5f * (y3 - y0);
+        const Value c1 = 0.5f * (y2 - y0);
+        const Value c2 = y0 - 2.5f * y1 + 2.0f * y2 - 0.5f * y3;
+        const Value c3 = 1.5f * (y1 - y2) + 0.5f * (y3 - y0);
         return y1 + f * (c1 + f * (c2 + f * c3));
     }
 
@@ -162,6 +164,24 @@ public:
         for (int n = 0; n < count; ++n)
             dest[n] = points[n + 1] + (points[n] - points[n + 1]) * f;
     }
+
+    /** Where a read `ahead` samples from now starts counting back from, for callers that work
+        out several lines' read positions side by side. */
+    float positionAhead (size_t ahead) const noexcept { return static_cast<float> ((writeIndex + ahead) & mask); }
+
+    /** The four neighbours of a cubic read whose second neighbour is at index (wrapped). */
+    void gatherAround (int index, float& y0, float& y1, float& y2, float& y3) const noexcept
+    {
+        y0 = at (index - 1);
+        y1 = at (index);
+        y2 = at (index + 1);
+        y3 = at (index + 2);
+    }
+
+    /** Writes what push() would write `ahead` pushes from now; advance() then moves past a run
+        written this way. No read in between may reach the run. */
+    void writeAhead (size_t ahead, float x) noexcept { buffer[(writeIndex + ahead) & mask] = x; }
+    void advance (int count) noexcept { writeIndex = (writeIndex + static_cast<size_t> (count)) & mask; }
 
     void pushRun (const float* source, int count) noexcept
     {

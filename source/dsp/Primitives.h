@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/DelayLine.h"
+#include "dsp/Float4.h"
 
 #include <algorithm>
 #include <cmath>
@@ -104,6 +105,17 @@ inline float lfoSine (float phase) noexcept
     const float f2 = folded * folded;
     const float s = folded * (1.0f + f2 * (-1.6666667e-1f + f2 * (8.3333333e-3f + f2 * (-1.9841270e-4f + f2 * 2.7557319e-6f))));
     return std::copysign (s, x);
+}
+
+/** lfoSine of four phases at once, rounded exactly as the single one. */
+inline Float4 lfoSine (Float4 phase) noexcept
+{
+    const Float4 halfPi = Float4::broadcast (1.57079633f);
+    const Float4 x = Float4::broadcast (3.14159265f) - phase;
+    const Float4 folded = halfPi - Float4::abs (halfPi - Float4::abs (x));
+    const Float4 f2 = folded * folded;
+    const Float4 s = folded * (f2 * (f2 * (f2 * (f2 * Float4::broadcast (2.7557319e-6f) + -1.9841270e-4f) + 8.3333333e-3f) + -1.6666667e-1f) + 1.0f);
+    return Float4::copySign (s, x);
 }
 
 /** cos(phase) for an LFO phase in [0, 2 pi], with the accuracy of lfoSine. */

@@ -97,6 +97,8 @@ void RoomReverb::setParameters (const AlgorithmParameters& parameters, bool snap
     updateTaps();
 
     lfoIncrement = static_cast<float> (twoPi / sampleRate);
+    for (size_t k = 0; k < numLines; ++k)
+        lfoStep[k] = lfoRateHz[k] * lfoIncrement;
     modulationDepth.setTarget (m * 0.0008f * sr, snap);
     earlyLevel.setTarget (1.35f * c + 0.12f, snap);
     lateLevel.setTarget (1.0f - 0.4f * c, snap);
@@ -160,60 +162,10 @@ void RoomReverb::processSample (float inLeft, float inRight, float& outLeft, flo
         dRight = schroederAllpass (diffusers[k + 3], diffuserLength[k + 3], inputDiffusion, dRight);
     }
 
-    const float depth = modulationDepth.next();
-
-    // Modulation only ever lengthens a line, by 0..2 x depth. Kept in its own loop so the
-    // eight LFOs are computed side by side.
-    std::array<float, numLines> readDelay {};
+    float feed[numLines], lateLeft = 0.0f, lateRight = 0.0f;
+    networkStep (modulationDepth.next(), dLeft, dRight, 0, feed, lateLeft, lateRight);
     for (size_t k = 0; k < numLines; ++k)
-    {
-        float phase = lfoPhase[k] + lfoRateHz[k] * lfoIncrement;
-        phase -= static_cast<float> (twoPi) * static_cast<float> (phase > 6.2831855f);
-        lfoPhase[k] = phase;
-        readDelay[k] = lengthCurrent[k] + (lfoSine (phase) + 1.0f) * depth;
-    }
-
-    // Gather the eight lines' neighbours first, then interpolate all eight together.
-    std::array<float, numLines> y0 {}, y1 {}, y2 {}, y3 {}, fraction {};
-    for (size_t k = 0; k < numLines; ++k)
-    {
-        const auto points = lines[k].gatherCubic (readDelay[k]);
-        y0[k] = points.y0;
-        y1[k] = points.y1;
-        y2[k] = points.y2;
-        y3[k] = points.y3;
-        fraction[k] = points.fraction;
-    }
-
-    std::array<float, numLines> x {}, y {};
-    for (size_t k = 0; k < numLines; ++k)
-        x[k] = DelayLine::catmullRom (y0[k], y1[k], y2[k], y3[k], fraction[k]);
-
-    for (size_t k = 0; k < numLines; ++k)
-    {
-        feedbackGainCurrent[k] += (feedbackGainTarget[k] - feedbackGainCurrent[k]) * feedbackGainCoefficient;
-        lineDampingState[k] += (x[k] - lineDampingState[k]) * lineDampingCoefficient[k];
-        y[k] = lineDampingState[k] * feedbackGainCurrent[k];
-    }
-
-    // Orthogonal feedback: a fast Walsh-Hadamard transform (spans 1, 2, 4) scaled by 1/sqrt(8).
-    const float a0 = y[0] + y[1], a1 = y[0] - y[1], a2 = y[2] + y[3], a3 = y[2] - y[3];
-    const float a4 = y[4] + y[5], a5 = y[4] - y[5], a6 = y[6] + y[7], a7 = y[6] - y[7];
-    const float b0 = a0 + a2, b1 = a1 + a3, b2 = a0 - a2, b3 = a1 - a3;
-    const float b4 = a4 + a6, b5 = a5 + a7, b6 = a4 - a6, b7 = a5 - a7;
-    constexpr float norm = 0.35355338f;
-    const float halfLeft = 0.5f * dLeft, halfRight = 0.5f * dRight;
-    lines[0].push ((b0 + b4) * norm + halfLeft);
-    lines[1].push ((b1 + b5) * norm + halfRight);
-    lines[2].push ((b2 + b6) * norm - halfLeft);
-    lines[3].push ((b3 + b7) * norm + halfRight);
-    lines[4].push ((b0 - b4) * norm - halfLeft);
-    lines[5].push ((b1 - b5) * norm - halfRight);
-    lines[6].push ((b2 - b6) * norm + halfLeft);
-    lines[7].push ((b3 - b7) * norm - halfRight);
-
-    const float lateLeft = x[0] - x[1] + x[2] - x[3] + x[4] - x[5] + x[6] - x[7];
-    const float lateRight = x[0] + x[1] - x[2] - x[3] + x[4] + x[5] - x[6] - x[7];
+        lines[k].push (feed[k]);
 
     const float early = earlyLevel.next();
     const float late = lateLevel.next();
@@ -221,10 +173,142 @@ void RoomReverb::processSample (float inLeft, float inRight, float& outLeft, flo
     outRight = late * lateRight * 0.3f + early * earlyOutRight * 0.55f;
 }
 
+void RoomReverb::networkStep (float depth, float dLeft, float dRight, size_t ahead, float* feed, float& lateLeft,
+                              float& lateRight) noexcept
+{
+    // The eight lines as two groups of four lanes.
+    Float4 x[2], y[2];
+    for (size_t group = 0; group < 2; ++group)
+    {
+        const size_t k = 4 * group;
+
+        // Modulation only ever lengthens a line, by 0..2 x depth.
+        Float4 phase = Float4::load (&lfoPhase[k]) + Float4::load (&lfoStep[k]);
+        phase = phase - Float4::ifGreater (phase, Float4::broadcast (6.2831855f), Float4::broadcast (static_cast<float> (twoPi)));
+        phase.store (&lfoPhase[k]);
+        Float4 delay = Float4::load (&lengthCurrent[k]) + (lfoSine (phase) + 1.0f) * Float4::broadcast (depth);
+
+        // The cubic reads' positions side by side, then each line's four neighbours.
+        const Float4 longest = Float4::of (lines[k].getMaxDelay(), lines[k + 1].getMaxDelay(), lines[k + 2].getMaxDelay(),
+                                           lines[k + 3].getMaxDelay());
+        delay = Float4::max (Float4::min (delay, longest), Float4::broadcast (2.0f));
+        const Float4 position = Float4::of (lines[k].positionAhead (ahead), lines[k + 1].positionAhead (ahead),
+                                            lines[k + 2].positionAhead (ahead), lines[k + 3].positionAhead (ahead)) - delay;
+        int32_t index[4];
+        const Float4 fraction = position - position.floorTo (index);
+        float y0[4], y1[4], y2[4], y3[4];
+        for (size_t lane = 0; lane < 4; ++lane)
+            lines[k + lane].gatherAround (index[lane], y0[lane], y1[lane], y2[lane], y3[lane]);
+        x[group] = DelayLine::catmullRom (Float4::load (y0), Float4::load (y1), Float4::load (y2), Float4::load (y3), fraction);
+
+        Float4 gain = Float4::load (&feedbackGainCurrent[k]);
+        gain = gain + (Float4::load (&feedbackGainTarget[k]) - gain) * Float4::broadcast (feedbackGainCoefficient);
+        gain.store (&feedbackGainCurrent[k]);
+        Float4 damped = Float4::load (&lineDampingState[k]);
+        damped = damped + (x[group] - damped) * Float4::load (&lineDampingCoefficient[k]);
+        damped.store (&lineDampingState[k]);
+        y[group] = damped * gain;
+    }
+
+    // Orthogonal feedback: a fast Walsh-Hadamard transform (spans 1, 2 within each group, then
+    // 4 across them) scaled by 1/sqrt(8), plus the diffused input.
+    const Float4 plusMinus = Float4::of (1.0f, -1.0f, 1.0f, -1.0f), plusPlusMinusMinus = Float4::of (1.0f, 1.0f, -1.0f, -1.0f);
+    Float4 b[2];
+    for (size_t group = 0; group < 2; ++group)
+    {
+        const Float4 a = y[group].evens() + y[group].odds() * plusMinus;
+        b[group] = a.lowHalves() + a.highHalves() * plusPlusMinusMinus;
+    }
+    const Float4 norm = Float4::broadcast (0.35355338f);
+    const float halfLeft = 0.5f * dLeft, halfRight = 0.5f * dRight;
+    ((b[0] + b[1]) * norm + Float4::of (halfLeft, halfRight, -halfLeft, halfRight)).store (feed);
+    ((b[0] - b[1]) * norm + Float4::of (-halfLeft, -halfRight, halfLeft, -halfRight)).store (feed + 4);
+
+    float pairs[4];
+    (x[0] + x[1]).store (pairs);
+    lateLeft = pairs[0] - pairs[1] + pairs[2] - pairs[3];
+    lateRight = pairs[0] + pairs[1] - pairs[2] - pairs[3];
+}
+
 void RoomReverb::processBlock (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int numSamples) noexcept
 {
-    for (int n = 0; n < numSamples; ++n)
-        processSample (inLeft[n], inRight[n], outLeft[n], outRight[n]);
+    int done = 0;
+    while (done < numSamples)
+    {
+        // While lengths or taps glide every read moves: sample by sample until they land.
+        if (linesGliding || tapsGliding)
+        {
+            processSample (inLeft[done], inRight[done], outLeft[done], outRight[done]);
+            ++done;
+            continue;
+        }
+        const int count = std::min (numSamples - done, longestStillRun());
+        processRun (inLeft + done, inRight + done, outLeft + done, outRight + done, count);
+        done += count;
+    }
+}
+
+int RoomReverb::longestStillRun() const noexcept
+{
+    // No read of a run may reach a sample written in it: the allpasses' integer lengths, and the
+    // lines' cubic reads (two of look-ahead, one spare), which modulation only lengthens.
+    int limit = DelayLine::maxRun;
+    for (const int length : diffuserLength)
+        limit = std::min (limit, length);
+    for (const float length : lengthCurrent)
+        limit = std::min (limit, static_cast<int> (length) - 3);
+    return std::max (limit, 1);
+}
+
+void RoomReverb::processRun (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int count) noexcept
+{
+    // processSample's arithmetic, stage by stage over the run; the network's own loop stays
+    // per sample, but its writes go in once at the end, as no read of the run reaches them.
+    constexpr int maxRun = DelayLine::maxRun;
+    earlyLeft.pushRun (inLeft, count);
+    earlyRight.pushRun (inRight, count);
+
+    float sumLeft[maxRun] {}, sumRight[maxRun] {};
+    float a[maxRun], b[maxRun], c[maxRun];
+    const auto addTaps = [&] (float* sum, size_t first, const DelayLine& near, const DelayLine& far, const float* gains) {
+        for (size_t k = 0; k < numTapsPerSide; k += 3)
+        {
+            near.readLinearRunAfterPush (taps[first + k], count, a);
+            near.readLinearRunAfterPush (taps[first + k + 1], count, b);
+            far.readLinearRunAfterPush (taps[first + k + 2], count, c);
+            for (int n = 0; n < count; ++n)
+                sum[n] += a[n] * gains[k] + b[n] * gains[k + 1] + c[n] * gains[k + 2];
+        }
+    };
+    addTaps (sumLeft, 0, earlyLeft, earlyRight, leftTapGain.data());
+    addTaps (sumRight, numTapsPerSide, earlyRight, earlyLeft, rightTapGain.data());
+    schroederAllpassRun (diffusers[6], diffuserLength[6], earlyDiffusion, sumLeft, count);
+    schroederAllpassRun (diffusers[7], diffuserLength[7], earlyDiffusion, sumRight, count);
+
+    float dLeft[maxRun], dRight[maxRun];
+    std::copy (inLeft, inLeft + count, dLeft);
+    std::copy (inRight, inRight + count, dRight);
+    for (size_t k = 0; k < 3; ++k)
+    {
+        schroederAllpassRun (diffusers[k], diffuserLength[k], inputDiffusion, dLeft, count);
+        schroederAllpassRun (diffusers[k + 3], diffuserLength[k + 3], inputDiffusion, dRight, count);
+    }
+
+    for (int n = 0; n < count; ++n)
+    {
+        const auto ahead = static_cast<size_t> (n);
+        float feed[numLines], lateLeft = 0.0f, lateRight = 0.0f;
+        networkStep (modulationDepth.next(), dLeft[n], dRight[n], ahead, feed, lateLeft, lateRight);
+        for (size_t k = 0; k < numLines; ++k)
+            lines[k].writeAhead (ahead, feed[k]);
+
+        const float early = earlyLevel.next();
+        const float late = lateLevel.next();
+        outLeft[n] = late * lateLeft * 0.3f + early * sumLeft[n] * 0.55f;
+        outRight[n] = late * lateRight * 0.3f + early * sumRight[n] * 0.55f;
+    }
+    for (auto& line : lines)
+        line.advance (count);
 }
 
 } // namespace tarnwell

@@ -36,6 +36,11 @@ public:
 
 private:
     void glideTaps() noexcept;
+    void processRun (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int count) noexcept;
+    /** One sample of the feedback network, reading the lines `ahead` samples after their last
+        push: returns what each line gets next (feed) and the late sound of both sides. */
+    void networkStep (float depth, float dLeft, float dRight, size_t ahead, float* feed, float& lateLeft, float& lateRight) noexcept;
+    int longestStillRun() const noexcept;
     void updateTaps() noexcept;
 
     double sampleRate = 44100.0;
@@ -44,7 +49,7 @@ private:
     // Per-line state is kept as one array per quantity so the per-sample loops vectorise.
     std::array<float, numLines> lineDampingCoefficient {}, lineDampingState {};
     std::array<float, numLines> lengthCurrent {}, lengthTarget {};
-    std::array<float, numLines> lfoPhase {};
+    std::array<float, numLines> lfoPhase {}, lfoStep {};
     std::array<float, numLines> feedbackGainCurrent {}, feedbackGainTarget {};
     float feedbackGainCoefficient = 1.0f;
     DelayLine earlyLeft, earlyRight;

@@ -1,0 +1,128 @@
+#pragma once
+
+// Four floats side by side, for the few loops that work on eight parallel delay lines each
+// sample and that the compiler does not vectorise by itself. SSE2 where there is SSE2 (every
+// x86-64 processor), four plain floats elsewhere; both round every operation the same way.
+
+#include <cstdint>
+
+#if defined(__SSE2__) || defined(_M_X64)
+    #include <emmintrin.h>
+    #define TARNWELL_FLOAT4_SSE2 1
+#else
+    #include <cmath>
+#endif
+
+namespace tarnwell
+{
+
+#if TARNWELL_FLOAT4_SSE2
+
+struct Float4
+{
+    __m128 v;
+
+    static Float4 load (const float* p) noexcept { return { _mm_loadu_ps (p) }; }
+    static Float4 broadcast (float x) noexcept { return { _mm_set1_ps (x) }; }
+    /** Lanes in order a, b, c, d. */
+    static Float4 of (float a, float b, float c, float d) noexcept { return { _mm_setr_ps (a, b, c, d) }; }
+    void store (float* p) const noexcept { _mm_storeu_ps (p, v); }
+
+    friend Float4 operator+ (Float4 a, Float4 b) noexcept { return { _mm_add_ps (a.v, b.v) }; }
+    friend Float4 operator- (Float4 a, Float4 b) noexcept { return { _mm_sub_ps (a.v, b.v) }; }
+    friend Float4 operator* (Float4 a, Float4 b) noexcept { return { _mm_mul_ps (a.v, b.v) }; }
+    friend Float4 operator+ (Float4 a, float b) noexcept { return a + broadcast (b); }
+    friend Float4 operator* (float a, Float4 b) noexcept { return broadcast (a) * b; }
+
+    static Float4 min (Float4 a, Float4 b) noexcept { return { _mm_min_ps (a.v, b.v) }; }
+    static Float4 max (Float4 a, Float4 b) noexcept { return { _mm_max_ps (a.v, b.v) }; }
+    static Float4 abs (Float4 a) noexcept { return { _mm_andnot_ps (_mm_set1_ps (-0.0f), a.v) }; }
+    /** |magnitude| with the sign of sign. */
+    static Float4 copySign (Float4 magnitude, Float4 sign) noexcept
+    {
+        const __m128 signBit = _mm_set1_ps (-0.0f);
+        return { _mm_or_ps (_mm_andnot_ps (signBit, magnitude.v), _mm_and_ps (signBit, sign.v)) };
+    }
+    /** Per lane: x where a > b, else 0. */
+    static Float4 ifGreater (Float4 a, Float4 b, Float4 x) noexcept { return { _mm_and_ps (_mm_cmpgt_ps (a.v, b.v), x.v) }; }
+
+    /** Lanes a, a, c, c and b, b, d, d: the pairs of a butterfly of span 1. */
+    Float4 evens() const noexcept { return { _mm_shuffle_ps (v, v, _MM_SHUFFLE (2, 2, 0, 0)) }; }
+    Float4 odds() const noexcept { return { _mm_shuffle_ps (v, v, _MM_SHUFFLE (3, 3, 1, 1)) }; }
+    /** Lanes a, b, a, b and c, d, c, d: the pairs of a butterfly of span 2. */
+    Float4 lowHalves() const noexcept { return { _mm_movelh_ps (v, v) }; }
+    Float4 highHalves() const noexcept { return { _mm_movehl_ps (v, v) }; }
+
+    /** floor of each lane (for values well inside the int range), as floats and into ints. */
+    Float4 floorTo (int32_t* ints) const noexcept
+    {
+        const __m128i truncated = _mm_cvttps_epi32 (v);
+        // Truncation rounds negative non-integers up: take one off where that happened.
+        const __m128i above = _mm_castps_si128 (_mm_cmpgt_ps (_mm_cvtepi32_ps (truncated), v));
+        const __m128i floored = _mm_add_epi32 (truncated, above);
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (ints), floored);
+        return { _mm_cvtepi32_ps (floored) };
+    }
+};
+
+#else
+
+struct Float4
+{
+    float v[4];
+
+    static Float4 load (const float* p) noexcept { return { { p[0], p[1], p[2], p[3] } }; }
+    static Float4 broadcast (float x) noexcept { return { { x, x, x, x } }; }
+    static Float4 of (float a, float b, float c, float d) noexcept { return { { a, b, c, d } }; }
+    void store (float* p) const noexcept
+    {
+        for (int i = 0; i < 4; ++i)
+            p[i] = v[i];
+    }
+
+    template <typename Op>
+    static Float4 map (Float4 a, Float4 b, Op op) noexcept
+    {
+        return { { op (a.v[0], b.v[0]), op (a.v[1], b.v[1]), op (a.v[2], b.v[2]), op (a.v[3], b.v[3]) } };
+    }
+    friend Float4 operator+ (Float4 a, Float4 b) noexcept { return map (a, b, [] (float x, float y) { return x + y; }); }
+    friend Float4 operator- (Float4 a, Float4 b) noexcept { return map (a, b, [] (float x, float y) { return x - y; }); }
+    friend Float4 operator* (Float4 a, Float4 b) noexcept { return map (a, b, [] (float x, float y) { return x * y; }); }
+    friend Float4 operator+ (Float4 a, float b) noexcept { return a + broadcast (b); }
+    friend Float4 operator* (float a, Float4 b) noexcept { return broadcast (a) * b; }
+
+    // The same lane rules as the SSE2 instructions: the second operand wins unless a < b.
+    static Float4 min (Float4 a, Float4 b) noexcept { return map (a, b, [] (float x, float y) { return x < y ? x : y; }); }
+    static Float4 max (Float4 a, Float4 b) noexcept { return map (a, b, [] (float x, float y) { return x > y ? x : y; }); }
+    static Float4 abs (Float4 a) noexcept { return map (a, a, [] (float x, float) { return std::fabs (x); }); }
+    static Float4 copySign (Float4 magnitude, Float4 sign) noexcept
+    {
+        return map (magnitude, sign, [] (float x, float s) { return std::copysign (x, s); });
+    }
+    static Float4 ifGreater (Float4 a, Float4 b, Float4 x) noexcept
+    {
+        return { { a.v[0] > b.v[0] ? x.v[0] : 0.0f, a.v[1] > b.v[1] ? x.v[1] : 0.0f, a.v[2] > b.v[2] ? x.v[2] : 0.0f,
+                   a.v[3] > b.v[3] ? x.v[3] : 0.0f } };
+    }
+
+    Float4 evens() const noexcept { return { { v[0], v[0], v[2], v[2] } }; }
+    Float4 odds() const noexcept { return { { v[1], v[1], v[3], v[3] } }; }
+    Float4 lowHalves() const noexcept { return { { v[0], v[1], v[0], v[1] } }; }
+    Float4 highHalves() const noexcept { return { { v[2], v[3], v[2], v[3] } }; }
+
+    Float4 floorTo (int32_t* ints) const noexcept
+    {
+        Float4 floored {};
+        for (int i = 0; i < 4; ++i)
+        {
+            const auto truncated = static_cast<int32_t> (v[i]);
+            ints[i] = static_cast<float> (truncated) > v[i] ? truncated - 1 : truncated;
+            floored.v[i] = static_cast<float> (ints[i]);
+        }
+        return floored;
+    }
+};
+
+#endif
+
+} // namespace tarnwell
