@@ -112,37 +112,22 @@ void radix2Pass (const float* __restrict xr, const float* __restrict xi, float* 
     }
 }
 
-} // namespace
+// On ELF x86-64 the passes are also compiled for AVX2 (without FMA, so every result is rounded
+// as in the SSE2 build) and the loader picks the copy the processor can run; everything the
+// driver calls is inlined into each copy.
+#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && defined(__ELF__)
+    #define TARNWELL_ALSO_FOR_AVX2 __attribute__ ((target_clones ("avx2", "default"), flatten))
+#else
+    #define TARNWELL_ALSO_FOR_AVX2
+#endif
 
-void ComplexFft::prepare (int order)
-{
-    size = 1 << order;
-    constexpr double twoPi = 6.283185307179586;
-
-    twiddles.clear();
-    for (int n = size; n >= 4; n /= 4)
-    {
-        const double theta = twoPi / n;
-        for (int power = 1; power <= 3; ++power)
-        {
-            for (int p = 0; p < n / 4; ++p)
-                twiddles.push_back (static_cast<float> (std::cos (theta * p * power)));
-            for (int p = 0; p < n / 4; ++p)
-                twiddles.push_back (static_cast<float> (-std::sin (theta * p * power)));
-        }
-    }
-
-    workRe.assign (static_cast<size_t> (size), 0.0f);
-    workIm.assign (static_cast<size_t> (size), 0.0f);
-}
-
-void ComplexFft::forward (float* re, float* im) noexcept
+TARNWELL_ALSO_FOR_AVX2
+void runPasses (const float* w, int size, float* re, float* im, float* workRe, float* workIm) noexcept
 {
     float* xr = re;
     float* xi = im;
-    float* yr = workRe.data();
-    float* yi = workIm.data();
-    const float* w = twiddles.data();
+    float* yr = workRe;
+    float* yi = workIm;
 
     int n = size, stride = 1;
     for (; n >= 4; n /= 4, stride *= 4)
@@ -171,6 +156,35 @@ void ComplexFft::forward (float* re, float* im) noexcept
         std::copy (xr, xr + size, re);
         std::copy (xi, xi + size, im);
     }
+}
+
+} // namespace
+
+void ComplexFft::prepare (int order)
+{
+    size = 1 << order;
+    constexpr double twoPi = 6.283185307179586;
+
+    twiddles.clear();
+    for (int n = size; n >= 4; n /= 4)
+    {
+        const double theta = twoPi / n;
+        for (int power = 1; power <= 3; ++power)
+        {
+            for (int p = 0; p < n / 4; ++p)
+                twiddles.push_back (static_cast<float> (std::cos (theta * p * power)));
+            for (int p = 0; p < n / 4; ++p)
+                twiddles.push_back (static_cast<float> (-std::sin (theta * p * power)));
+        }
+    }
+
+    workRe.assign (static_cast<size_t> (size), 0.0f);
+    workIm.assign (static_cast<size_t> (size), 0.0f);
+}
+
+void ComplexFft::forward (float* re, float* im) noexcept
+{
+    runPasses (twiddles.data(), size, re, im, workRe.data(), workIm.data());
 }
 
 void ComplexFft::inverse (float* re, float* im) noexcept

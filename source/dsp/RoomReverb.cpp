@@ -176,7 +176,10 @@ void RoomReverb::processSample (float inLeft, float inRight, float& outLeft, flo
 void RoomReverb::networkStep (float depth, float dLeft, float dRight, size_t ahead, float* feed, float& lateLeft,
                               float& lateRight) noexcept
 {
-    // The eight lines as two groups of four lanes.
+    // The eight lines as two groups of four lanes. They are prepared, cleared and pushed
+    // together, so they share one length and one write position.
+    const Float4 longest = Float4::broadcast (lines[0].getMaxDelay());
+    const Float4 newest = Float4::broadcast (lines[0].positionAhead (ahead));
     Float4 x[2], y[2];
     for (size_t group = 0; group < 2; ++group)
     {
@@ -189,11 +192,8 @@ void RoomReverb::networkStep (float depth, float dLeft, float dRight, size_t ahe
         Float4 delay = Float4::load (&lengthCurrent[k]) + (lfoSine (phase) + 1.0f) * Float4::broadcast (depth);
 
         // The cubic reads' positions side by side, then each line's four neighbours.
-        const Float4 longest = Float4::of (lines[k].getMaxDelay(), lines[k + 1].getMaxDelay(), lines[k + 2].getMaxDelay(),
-                                           lines[k + 3].getMaxDelay());
         delay = Float4::max (Float4::min (delay, longest), Float4::broadcast (2.0f));
-        const Float4 position = Float4::of (lines[k].positionAhead (ahead), lines[k + 1].positionAhead (ahead),
-                                            lines[k + 2].positionAhead (ahead), lines[k + 3].positionAhead (ahead)) - delay;
+        const Float4 position = newest - delay;
         int32_t index[4];
         const Float4 fraction = position - position.floorTo (index);
         float y0[4], y1[4], y2[4], y3[4];
