@@ -83,15 +83,18 @@ void tailEqAlone (benchmark::State& state)
     CheapNoise noise;
     int64_t samples = 0;
     float sink = 0.0f;
+    float left[block], right[block];
     for (auto _ : state)
     {
-        eq.setTargets (120.0f, 11000.0f);
         for (int i = 0; i < block; ++i)
         {
-            float left = noise.next(), right = noise.next();
-            eq.processSample (left, right);
-            sink += left + right;
+            left[i] = noise.next();
+            right[i] = noise.next();
         }
+        eq.setTargets (120.0f, 11000.0f);
+        eq.processBlock (left, right, block);
+        for (int i = 0; i < block; ++i)
+            sink += left[i] + right[i];
         samples += block;
     }
     benchmark::DoNotOptimize (sink);

@@ -270,6 +270,8 @@ void ReverbEngine::process (float* left, float* right, int numSamples, const Eng
     preDelayChunk (left, right, numSamples, preDelaySamples);
     runAlgorithms (numSamples, selected);
 
+    tailEq.processBlock (wetLeft.data(), wetRight.data(), numSamples);
+
     const float halfPi = 1.5707963267948966f;
     for (int j = 0; j < numSamples; ++j)
     {
@@ -277,8 +279,7 @@ void ReverbEngine::process (float* left, float* right, int numSamples, const Eng
         const float dryLeft = left[j];
         const float dryRight = right[j];
 
-        float wL = wetLeft[i], wR = wetRight[i];
-        tailEq.processSample (wL, wR);
+        const float wL = wetLeft[i], wR = wetRight[i];
 
         float cleanLeft = 0.0f, cleanRight = 0.0f;
         smartAnalyser.exchange (wL, wR, (dryLeft + dryRight) * 0.5f, cleanLeft, cleanRight);

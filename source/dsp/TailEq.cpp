@@ -62,36 +62,66 @@ void TailEq::updateCoefficients() noexcept
     lowPassRight.design (Biquad::Kind::lowPass, sampleRate, highCutCurrent, butterworthQ);
 }
 
-void TailEq::processSample (float& left, float& right) noexcept
+void TailEq::processBlock (float* left, float* right, int numSamples) noexcept
 {
-    if (++glideCounter >= glideInterval)
+    int done = 0;
+    while (done < numSamples)
     {
-        glideCounter = 0;
-        // Geometric steps: equal musical distance per step, whatever the range.
-        const float newLow = lowCutCurrent * std::pow (lowCutTarget / lowCutCurrent, glideCoefficient);
-        const float newHigh = highCutCurrent * std::pow (highCutTarget / highCutCurrent, glideCoefficient);
-        if (std::abs (newLow - lowCutCurrent) > restThreshold * lowCutCurrent
-            || std::abs (newHigh - highCutCurrent) > restThreshold * highCutCurrent)
+        if (++glideCounter >= glideInterval)
         {
-            lowCutCurrent = newLow;
-            highCutCurrent = newHigh;
-            updateCoefficients();
+            glideCounter = 0;
+            glideStep();
         }
+        // Filter up to the sample before the next glide step is due.
+        const int count = std::min (numSamples - done, glideInterval - glideCounter);
+        filterRun (left + done, right + done, count);
+        glideCounter += count - 1;
+        done += count;
     }
+}
 
-    lowCutOnCurrent += (lowCutOnTarget - lowCutOnCurrent) * onOffCoefficient;
-    highCutOnCurrent += (highCutOnTarget - highCutOnCurrent) * onOffCoefficient;
+void TailEq::glideStep() noexcept
+{
+    // Geometric steps: equal musical distance per step, whatever the range.
+    const float newLow = lowCutCurrent * std::pow (lowCutTarget / lowCutCurrent, glideCoefficient);
+    const float newHigh = highCutCurrent * std::pow (highCutTarget / highCutCurrent, glideCoefficient);
+    if (std::abs (newLow - lowCutCurrent) > restThreshold * lowCutCurrent
+        || std::abs (newHigh - highCutCurrent) > restThreshold * highCutCurrent)
+    {
+        lowCutCurrent = newLow;
+        highCutCurrent = newHigh;
+        updateCoefficients();
+    }
+}
 
-    // Every section runs even while faded out, so switching back on has no stale state.
-    const float hL = highPassLeft.process (left);
-    const float hR = highPassRight.process (right);
-    const float l = left + (hL - left) * lowCutOnCurrent;
-    const float r = right + (hR - right) * lowCutOnCurrent;
+void TailEq::filterRun (float* left, float* right, int count) noexcept
+{
+    // Local copies keep the sections' state in registers through the run.
+    Biquad hpL = highPassLeft, hpR = highPassRight, lpL = lowPassLeft, lpR = lowPassRight;
+    float lowOn = lowCutOnCurrent, highOn = highCutOnCurrent;
+    for (int n = 0; n < count; ++n)
+    {
+        lowOn += (lowCutOnTarget - lowOn) * onOffCoefficient;
+        highOn += (highCutOnTarget - highOn) * onOffCoefficient;
 
-    const float pL = lowPassLeft.process (l);
-    const float pR = lowPassRight.process (r);
-    left = l + (pL - l) * highCutOnCurrent;
-    right = r + (pR - r) * highCutOnCurrent;
+        // Every section runs even while faded out, so switching back on has no stale state.
+        const float x = left[n], y = right[n];
+        const float hL = hpL.process (x);
+        const float hR = hpR.process (y);
+        const float l = x + (hL - x) * lowOn;
+        const float r = y + (hR - y) * lowOn;
+
+        const float pL = lpL.process (l);
+        const float pR = lpR.process (r);
+        left[n] = l + (pL - l) * highOn;
+        right[n] = r + (pR - r) * highOn;
+    }
+    highPassLeft = hpL;
+    highPassRight = hpR;
+    lowPassLeft = lpL;
+    lowPassRight = lpR;
+    lowCutOnCurrent = lowOn;
+    highCutOnCurrent = highOn;
 }
 
 } // namespace tarnwell

@@ -21,7 +21,9 @@ public:
     void clear() noexcept;
     /** Once per block: cutoffs in Hz as the knobs give them, including the "off" ends. */
     void setTargets (float lowCut, float highCut) noexcept;
-    void processSample (float& left, float& right) noexcept;
+    void processSample (float& left, float& right) noexcept { processBlock (&left, &right, 1); }
+    /** numSamples of both channels in place: the same as processSample on each in turn. */
+    void processBlock (float* left, float* right, int numSamples) noexcept;
 
     // Read-outs for tests and displays.
     float getLowCutCurrent() const noexcept { return lowCutCurrent; }
@@ -37,6 +39,8 @@ public:
 
 private:
     void updateCoefficients() noexcept;
+    void glideStep() noexcept;
+    void filterRun (float* left, float* right, int count) noexcept;
 
     double sampleRate = 44100.0;
     Biquad highPassLeft, highPassRight, lowPassLeft, lowPassRight;

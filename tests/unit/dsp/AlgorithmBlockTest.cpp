@@ -1,6 +1,7 @@
 #include "dsp/PlateReverb.h"
 #include "dsp/RoomReverb.h"
 #include "dsp/SpringReverb.h"
+#include "dsp/TailEq.h"
 
 #include "TestSignals.h"
 
@@ -87,4 +88,38 @@ TEST (AlgorithmBlocks, SpringBlocksMatchSamples)
 {
     for (const auto& c : blockCases)
         expectBlocksMatchSamples<tarnwell::SpringReverb> (c);
+}
+
+// The tail EQ redesigns its sections every few samples while a cutoff glides: blocks must cut
+// across those steps without changing a bit, through glides both ways and a switch off.
+TEST (AlgorithmBlocks, TailEqBlocksMatchSamples)
+{
+    struct Targets
+    {
+        float lowCut, highCut;
+    };
+    const Targets targets[] { { 120.0f, 11000.0f }, { 900.0f, 2000.0f }, { 20.0f, 20000.0f }, { 300.0f, 6000.0f } };
+
+    for (const auto& c : blockCases)
+    {
+        tarnwell::TailEq bySample, byBlock;
+        for (auto* eq : { &bySample, &byBlock })
+            eq->prepare (c.rate);
+
+        const auto segment = static_cast<size_t> (0.1 * c.rate);
+        auto expectedLeft = testsignals::noise (segment * std::size (targets), 5u), expectedRight = testsignals::noise (expectedLeft.size(), 6u);
+        auto blockLeft = expectedLeft, blockRight = expectedRight;
+        for (size_t s = 0; s < std::size (targets); ++s)
+        {
+            bySample.setTargets (targets[s].lowCut, targets[s].highCut);
+            byBlock.setTargets (targets[s].lowCut, targets[s].highCut);
+            const size_t begin = s * segment, end = begin + segment;
+            for (size_t n = begin; n < end; ++n)
+                bySample.processSample (expectedLeft[n], expectedRight[n]);
+            for (size_t n = begin; n < end; n += static_cast<size_t> (c.blockSize))
+                byBlock.processBlock (&blockLeft[n], &blockRight[n], static_cast<int> (std::min (end - n, static_cast<size_t> (c.blockSize))));
+        }
+        EXPECT_EQ (blockLeft, expectedLeft) << c.rate << " Hz, blocks of " << c.blockSize;
+        EXPECT_EQ (blockRight, expectedRight) << c.rate << " Hz, blocks of " << c.blockSize;
+    }
 }
