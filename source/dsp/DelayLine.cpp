@@ -15,7 +15,7 @@ void DelayLine::prepare (double sampleRate, float capacitySeconds)
     while (static_cast<double> (size) < needed)
         size <<= 1;
 
-    buffer.assign (size, 0.0f);
+    buffer.assign (size + guard, 0.0f);
     mask = size - 1;
     writeIndex = 0;
     maxDelay = static_cast<float> (size - 4);

@@ -19,13 +19,13 @@ public:
 
     void push (float x) noexcept
     {
-        buffer[writeIndex] = x;
+        write (writeIndex, x);
         writeIndex = (writeIndex + 1) & mask;
     }
 
     /** Replaces the sample pushed last: lets a caller reserve a slot with push() and fill it
         in later, as long as no read in between reaches it (any delay of 3 or more). */
-    void overwriteNewest (float x) noexcept { buffer[(writeIndex - 1) & mask] = x; }
+    void overwriteNewest (float x) noexcept { write ((writeIndex - 1) & mask, x); }
 
     float readInteger (int delaySamples) const noexcept
     {
@@ -62,7 +62,8 @@ public:
         const float d = clampDelay (delaySamples, 2.0f);
         const float p = static_cast<float> (writeIndex) - d;
         const int i = floorToInt (p);
-        return { at (i - 1), at (i), at (i + 1), at (i + 2), p - static_cast<float> (i) };
+        const float* y = fourFrom (static_cast<size_t> (i - 1));
+        return { y[0], y[1], y[2], y[3], p - static_cast<float> (i) };
     }
 
     /** A cubic read split once into the position of its second neighbour and the fraction,
@@ -84,8 +85,8 @@ public:
 
     CubicPoints gatherCubic (const CubicTap& tap) const noexcept
     {
-        const size_t i = writeIndex - tap.back;
-        return { buffer[(i - 1) & mask], buffer[i & mask], buffer[(i + 1) & mask], buffer[(i + 2) & mask], tap.fraction };
+        const float* y = fourFrom (writeIndex - tap.back - 1);
+        return { y[0], y[1], y[2], y[3], tap.fraction };
     }
 
     /** For one float or for several side by side (Float4). */
@@ -151,7 +152,8 @@ public:
         const float d = clampDelay (delaySamples, 2.0f);
         const float p = static_cast<float> ((writeIndex + ahead) & mask) - d;
         const int i = floorToInt (p);
-        return { at (i - 1), at (i), at (i + 1), at (i + 2), p - static_cast<float> (i) };
+        const float* y = fourFrom (static_cast<size_t> (i - 1));
+        return { y[0], y[1], y[2], y[3], p - static_cast<float> (i) };
     }
 
     /** dest[n] = readLinear (tap) as it was just after push n of the run that was pushed last
@@ -172,27 +174,30 @@ public:
     /** The four neighbours of a cubic read whose second neighbour is at index (wrapped). */
     void gatherAround (int index, float& y0, float& y1, float& y2, float& y3) const noexcept
     {
-        y0 = at (index - 1);
-        y1 = at (index);
-        y2 = at (index + 1);
-        y3 = at (index + 2);
+        const float* y = fourFrom (static_cast<size_t> (index - 1));
+        y0 = y[0];
+        y1 = y[1];
+        y2 = y[2];
+        y3 = y[3];
     }
 
     /** Writes what push() would write `ahead` pushes from now; advance() then moves past a run
         written this way. No read in between may reach the run. */
-    void writeAhead (size_t ahead, float x) noexcept { buffer[(writeIndex + ahead) & mask] = x; }
+    void writeAhead (size_t ahead, float x) noexcept { write ((writeIndex + ahead) & mask, x); }
     void advance (int count) noexcept { writeIndex = (writeIndex + static_cast<size_t> (count)) & mask; }
 
     void pushRun (const float* source, int count) noexcept
     {
         const auto total = static_cast<size_t> (count);
-        const size_t first = std::min (total, buffer.size() - writeIndex);
+        const size_t first = std::min (total, length() - writeIndex);
         std::memcpy (buffer.data() + writeIndex, source, first * sizeof (float));
         std::memcpy (buffer.data(), source + first, (total - first) * sizeof (float));
+        std::memcpy (buffer.data() + length(), buffer.data(), guard * sizeof (float));
         writeIndex = (writeIndex + total) & mask;
     }
 
-    size_t length() const noexcept { return buffer.size(); }
+    /** The circular length (a power of two). */
+    size_t length() const noexcept { return mask + 1; }
     float getMaxDelay() const noexcept { return maxDelay; }
 
 private:
@@ -212,7 +217,7 @@ private:
     {
         const size_t from = start & mask;
         const auto total = static_cast<size_t> (count);
-        const size_t first = std::min (total, buffer.size() - from);
+        const size_t first = std::min (total, length() - from);
         std::memcpy (dest, buffer.data() + from, first * sizeof (float));
         std::memcpy (dest + first, buffer.data(), (total - first) * sizeof (float));
     }
@@ -220,7 +225,19 @@ private:
     // Negative positions wrap into the buffer through the mask.
     float at (int index) const noexcept { return buffer[static_cast<size_t> (index) & mask]; }
 
-    std::vector<float> buffer = std::vector<float> (16, 0.0f);
+    /** Four samples in a row from a (wrapped) position, without wrapping each: the buffer
+        repeats its first `guard` samples after its end. */
+    const float* fourFrom (size_t index) const noexcept { return buffer.data() + (index & mask); }
+
+    void write (size_t index, float x) noexcept
+    {
+        buffer[index] = x;
+        if (index < guard)
+            buffer[index + length()] = x;
+    }
+
+    static constexpr size_t guard = 3;
+    std::vector<float> buffer = std::vector<float> (16 + guard, 0.0f);
     size_t mask = 15;
     size_t writeIndex = 0;
     float maxDelay = 12.0f;
