@@ -1,5 +1,7 @@
 #include "dsp/ComplexFft.h"
 
+#include "dsp/Float4.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -98,6 +100,43 @@ void radix4Pass (const float* xr, const float* xi, float* yr, float* yi, int qua
     }
 }
 
+/** The pass of stride 4, where the loop above would run over only four groups at a time:
+    each quarter of a group is one four-lane vector instead, the same arithmetic. */
+void radix4PassOfStride4 (const float* xr, const float* xi, float* yr, float* yi, int quarter, const PassTwiddles& w) noexcept
+{
+    const int q1 = 4 * quarter;
+    for (int p = 0; p < quarter; ++p)
+    {
+        const float* x0r = xr + 4 * p;
+        const float* x0i = xi + 4 * p;
+        const Float4 ar = Float4::load (x0r), ai = Float4::load (x0i);
+        const Float4 br = Float4::load (x0r + q1), bi = Float4::load (x0i + q1);
+        const Float4 cr = Float4::load (x0r + 2 * q1), ci = Float4::load (x0i + 2 * q1);
+        const Float4 dr = Float4::load (x0r + 3 * q1), di = Float4::load (x0i + 3 * q1);
+        const Float4 apcR = ar + cr, apcI = ai + ci, amcR = ar - cr, amcI = ai - ci;
+        const Float4 bpdR = br + dr, bpdI = bi + di, bmdR = br - dr, bmdI = bi - di;
+
+        const Float4 s1r = amcR + bmdI, s1i = amcI - bmdR;
+        const Float4 s2r = apcR - bpdR, s2i = apcI - bpdI;
+        const Float4 s3r = amcR - bmdI, s3i = amcI + bmdR;
+
+        const auto pu = static_cast<size_t> (p);
+        const Float4 w1r = Float4::broadcast (w.w1r[pu]), w1i = Float4::broadcast (w.w1i[pu]);
+        const Float4 w2r = Float4::broadcast (w.w2r[pu]), w2i = Float4::broadcast (w.w2i[pu]);
+        const Float4 w3r = Float4::broadcast (w.w3r[pu]), w3i = Float4::broadcast (w.w3i[pu]);
+        float* y0r = yr + 16 * p;
+        float* y0i = yi + 16 * p;
+        (apcR + bpdR).store (y0r);
+        (apcI + bpdI).store (y0i);
+        (w1r * s1r - w1i * s1i).store (y0r + 4);
+        (w1r * s1i + w1i * s1r).store (y0i + 4);
+        (w2r * s2r - w2i * s2i).store (y0r + 8);
+        (w2r * s2i + w2i * s2r).store (y0i + 8);
+        (w3r * s3r - w3i * s3i).store (y0r + 12);
+        (w3r * s3i + w3i * s3r).store (y0i + 12);
+    }
+}
+
 /** The closing radix-2 pass of an odd order: two halves of the stride, no twiddles left. */
 void radix2Pass (const float* __restrict xr, const float* __restrict xi, float* __restrict yr, float* __restrict yi,
                  int stride) noexcept
@@ -136,6 +175,8 @@ void runPasses (const float* w, int size, float* re, float* im, float* workRe, f
         const auto pass = passTwiddles (w, quarter);
         if (stride == 1)
             firstRadix4Pass (xr, xi, yr, yi, quarter, pass.w1r, pass.w1i, pass.w2r, pass.w2i, pass.w3r, pass.w3i);
+        else if (stride == 4)
+            radix4PassOfStride4 (xr, xi, yr, yi, quarter, pass);
         else
             radix4Pass (xr, xi, yr, yi, quarter, stride, pass);
         w += 6 * quarter;
