@@ -46,17 +46,16 @@ struct SmartInput
     }
 };
 
+/** In chunks of at most 256 samples, as the engine hands them over. */
 void runSmart (tarnwell::SmartAnalyser& smart, const SmartInput& input, size_t& position, size_t samples, float& sink)
 {
+    float left[256], right[256];
     while (samples > 0)
     {
-        const size_t run = std::min (samples, input.dry.size() - position);
-        for (size_t n = position; n < position + run; ++n)
-        {
-            float l = 0.0f, r = 0.0f;
-            smart.exchange (input.wetLeft[n], input.wetRight[n], input.dry[n], l, r);
-            sink += l - r;
-        }
+        const size_t run = std::min ({ samples, input.dry.size() - position, size_t { 256 } });
+        smart.exchangeBlock (&input.wetLeft[position], &input.wetRight[position], &input.dry[position], left, right,
+                             static_cast<int> (run));
+        sink += left[0] - right[0];
         position = (position + run) % input.dry.size();
         samples -= run;
     }

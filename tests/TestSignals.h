@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -54,6 +55,16 @@ inline float peak (const std::vector<float>& x)
     for (float v : x)
         p = std::max (p, std::abs (v));
     return p;
+}
+
+/** Index of the first sample where two signals differ in any bit, or their length if none
+    (a short failure message where comparing whole vectors would print every sample). */
+inline size_t firstDifference (const std::vector<float>& a, const std::vector<float>& b)
+{
+    size_t n = 0;
+    while (n < a.size() && n < b.size() && std::memcmp (&a[n], &b[n], sizeof (float)) == 0)
+        ++n;
+    return n < a.size() || n < b.size() ? n : a.size();
 }
 
 inline bool allFinite (const std::vector<float>& x)

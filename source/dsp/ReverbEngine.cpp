@@ -271,6 +271,9 @@ void ReverbEngine::process (float* left, float* right, int numSamples, const Eng
     runAlgorithms (numSamples, selected);
 
     tailEq.processBlock (wetLeft.data(), wetRight.data(), numSamples);
+    for (size_t i = 0; i < static_cast<size_t> (numSamples); ++i)
+        dryMid[i] = (left[i] + right[i]) * 0.5f;
+    smartAnalyser.exchangeBlock (wetLeft.data(), wetRight.data(), dryMid.data(), cleanLeft.data(), cleanRight.data(), numSamples);
 
     const float halfPi = 1.5707963267948966f;
     for (int j = 0; j < numSamples; ++j)
@@ -281,23 +284,21 @@ void ReverbEngine::process (float* left, float* right, int numSamples, const Eng
 
         const float wL = wetLeft[i], wR = wetRight[i];
 
-        float cleanLeft = 0.0f, cleanRight = 0.0f;
-        smartAnalyser.exchange (wL, wR, (dryLeft + dryRight) * 0.5f, cleanLeft, cleanRight);
 
         smartBlend += (smartBlendTarget - smartBlend) * smartSmoothing;
         float l = wL, r = wR;
         if (smartBlend > 0.9995f)
         {
-            l = cleanLeft;
-            r = cleanRight;
+            l = cleanLeft[i];
+            r = cleanRight[i];
         }
         else if (smartBlend > 0.0005f)
         {
             // Equal-power crossfade between cleaned and untouched wet.
             const float a = smartBlend * halfPi;
             const float s = std::sin (a), c = std::cos (a);
-            l = s * cleanLeft + c * wL;
-            r = s * cleanRight + c * wR;
+            l = s * cleanLeft[i] + c * wL;
+            r = s * cleanRight[i] + c * wR;
         }
 
         width += (widthTarget - width) * smoothing;

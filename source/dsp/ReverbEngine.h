@@ -63,6 +63,8 @@ private:
     std::array<float, maxChunk> wetLeft {}, wetRight {};
     // One algorithm's faded input and its output, for the chunk being run.
     std::array<float, maxChunk> algorithmInLeft {}, algorithmInRight {}, algorithmOutLeft {}, algorithmOutRight {};
+    // The dry mid SMART listens to, and the cleaned wet it returns, for the chunk.
+    std::array<float, maxChunk> dryMid {}, cleanLeft {}, cleanRight {};
 
     // Output trims that bring the three algorithms to a similar loudness.
     static constexpr std::array<float, numAlgorithms> algorithmGain { 1.11f, 1.0f, 1.61f };

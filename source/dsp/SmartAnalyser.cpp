@@ -119,6 +119,35 @@ void SmartAnalyser::reset()
     holdFrames = 0;
 }
 
+void SmartAnalyser::exchangeBlock (const float* wetLeft, const float* wetRight, const float* dryMid, float* cleanLeft,
+                                   float* cleanRight, int numSamples) noexcept
+{
+    int done = 0;
+    while (done < numSamples)
+    {
+        const int count = std::min ({ numSamples - done, hopSize - hopCounter, ringMask + 1 - ringPosition });
+        const auto at = static_cast<size_t> (ringPosition);
+        const auto from = static_cast<size_t> (done);
+        const auto length = static_cast<size_t> (count);
+        std::copy (wetLeft + from, wetLeft + from + length, wetInLeft.begin() + static_cast<std::ptrdiff_t> (at));
+        std::copy (wetRight + from, wetRight + from + length, wetInRight.begin() + static_cast<std::ptrdiff_t> (at));
+        std::copy (dryMid + from, dryMid + from + length, dryIn.begin() + static_cast<std::ptrdiff_t> (at));
+        std::copy (wetOutLeft.begin() + static_cast<std::ptrdiff_t> (at), wetOutLeft.begin() + static_cast<std::ptrdiff_t> (at + length), cleanLeft + from);
+        std::copy (wetOutRight.begin() + static_cast<std::ptrdiff_t> (at), wetOutRight.begin() + static_cast<std::ptrdiff_t> (at + length), cleanRight + from);
+        std::fill_n (wetOutLeft.begin() + static_cast<std::ptrdiff_t> (at), length, 0.0f);
+        std::fill_n (wetOutRight.begin() + static_cast<std::ptrdiff_t> (at), length, 0.0f);
+
+        ringPosition = (ringPosition + count) & ringMask;
+        hopCounter += count;
+        done += count;
+        if (hopCounter >= hopSize)
+        {
+            hopCounter = 0;
+            processFrame();
+        }
+    }
+}
+
 void SmartAnalyser::processFrame() noexcept
 {
     computeDrySpectrum();

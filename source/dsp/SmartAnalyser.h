@@ -50,6 +50,11 @@ public:
         }
     }
 
+    /** exchange() for numSamples samples at once, the same in every bit: the rings are read
+        and written in runs that stop at the ring's end and at each analysis hop. */
+    void exchangeBlock (const float* wetLeft, const float* wetRight, const float* dryMid, float* cleanLeft,
+                        float* cleanRight, int numSamples) noexcept;
+
     /** One analysis hop: dry spectrum, partials and note, clash mask, wet cut, publication. */
     void processFrame() noexcept;
 

@@ -63,12 +63,8 @@ void expectBlocksMatchSamples (const BlockCase& c)
         }
     }
 
-    size_t mismatches = 0, first = left.size();
-    for (size_t n = 0; n < left.size(); ++n)
-        if (blockLeft[n] != expectedLeft[n] || blockRight[n] != expectedRight[n])
-            first = std::min (first, n), ++mismatches;
-    EXPECT_EQ (mismatches, 0u) << "first at sample " << first << " of " << left.size() << " at " << c.rate << " Hz, blocks of "
-                               << c.blockSize;
+    EXPECT_EQ (testsignals::firstDifference (blockLeft, expectedLeft), left.size()) << c.rate << " Hz, blocks of " << c.blockSize;
+    EXPECT_EQ (testsignals::firstDifference (blockRight, expectedRight), left.size()) << c.rate << " Hz, blocks of " << c.blockSize;
 }
 } // namespace
 
@@ -119,7 +115,7 @@ TEST (AlgorithmBlocks, TailEqBlocksMatchSamples)
             for (size_t n = begin; n < end; n += static_cast<size_t> (c.blockSize))
                 byBlock.processBlock (&blockLeft[n], &blockRight[n], static_cast<int> (std::min (end - n, static_cast<size_t> (c.blockSize))));
         }
-        EXPECT_EQ (blockLeft, expectedLeft) << c.rate << " Hz, blocks of " << c.blockSize;
-        EXPECT_EQ (blockRight, expectedRight) << c.rate << " Hz, blocks of " << c.blockSize;
+        EXPECT_EQ (testsignals::firstDifference (blockLeft, expectedLeft), expectedLeft.size()) << c.rate << " Hz, blocks of " << c.blockSize;
+        EXPECT_EQ (testsignals::firstDifference (blockRight, expectedRight), expectedRight.size()) << c.rate << " Hz, blocks of " << c.blockSize;
     }
 }

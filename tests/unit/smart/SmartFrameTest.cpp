@@ -114,3 +114,38 @@ TEST (SmartAnalyser, SmartOffLeavesTheWetUntouchedEvenWithATonalDry)
 }
 
 } // namespace
+
+// The engine hands SMART a chunk at a time; the runs it cuts stop at the ring's end and at each
+// hop, so a chunk must give what sample-by-sample exchange gives, with a cut at work (a
+// tonal dry, SMART at full strength) and chunks that straddle hops and the ring's end.
+TEST (SmartAnalyser, ChunksMatchSampleBySample)
+{
+    constexpr double rate = 44100.0;
+    const auto length = static_cast<size_t> (rate);
+    const auto dry = smarttest::tones (length, rate, { { 220.0, 0.3f }, { 440.0, 0.2f }, { 660.0, 0.1f } });
+    const auto wetLeft = testsignals::noise (length, 21u, 0.3f), wetRight = testsignals::noise (length, 22u, 0.3f);
+
+    for (const int chunk : { 1, 7, 256, 1000 })
+    {
+        tarnwell::SmartAnalyser bySample, byChunk;
+        for (auto* analyser : { &bySample, &byChunk })
+        {
+            analyser->prepare (rate);
+            analyser->maxCutDb = 20.0f;
+        }
+        const auto expected = smarttest::feed (bySample, dry, &wetLeft, &wetRight);
+
+        std::vector<float> left (length), right (length);
+        for (size_t n = 0; n < length; n += static_cast<size_t> (chunk))
+        {
+            const int count = static_cast<int> (std::min (length - n, static_cast<size_t> (chunk)));
+            byChunk.exchangeBlock (&wetLeft[n], &wetRight[n], &dry[n], &left[n], &right[n], count);
+        }
+        EXPECT_EQ (testsignals::firstDifference (left, expected.left), length) << "chunks of " << chunk;
+        EXPECT_EQ (testsignals::firstDifference (right, expected.right), length) << "chunks of " << chunk;
+        float deepestCut = 0.0f;
+        for (int bin = 0; bin <= byChunk.getMaxBin(); ++bin)
+            deepestCut = std::min (deepestCut, byChunk.getCutDb (bin));
+        EXPECT_LT (deepestCut, -3.0f) << "the cut must be at work for the comparison to mean anything";
+    }
+}
