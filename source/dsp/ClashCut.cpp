@@ -77,8 +77,12 @@ void SmartAnalyser::buildClashMask() noexcept
         // Cuts close in fast (15 ms) and open slowly (160 ms), so they do not pump.
         const float k = cutDb[bin] > target ? attackCoeff : releaseCoeff;
         cutDb[bin] += (target - cutDb[bin]) * k;
-        binGain[bin] = cutDb[bin] == 0.0f ? 1.0f : std::exp (cutDb[bin] * decibelsToNepers);   // 10^(dB / 20)
     }
+
+    // 10^(dB / 20), in a loop of its own so that the one above has no call and no branch
+    // (exp (0) is exactly 1, so bins without a cut keep a gain of exactly 1).
+    for (size_t bin = 1; bin <= static_cast<size_t> (maxBin); ++bin)
+        binGain[bin] = std::exp (cutDb[bin] * decibelsToNepers);
 }
 
 void SmartAnalyser::cutBothChannels() noexcept

@@ -107,6 +107,13 @@ private:
     }
     void publishSnapshot() noexcept;
 
+    /** 20 log10 (amplitude) through log2, which the maths library does several times faster
+        than log10 (the two differ only in the last bits); -140 dB at 1e-7 and below. */
+    static float amplitudeToDb (float amplitude) noexcept
+    {
+        return amplitude <= 1e-7f ? -140.0f : 6.0205999f * std::log2 (amplitude);
+    }
+
     double sampleRate = 48000.0;
     int fftSize = 2048;
     int hopSize = 512;

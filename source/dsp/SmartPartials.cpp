@@ -6,14 +6,6 @@
 namespace tarnwell
 {
 
-namespace
-{
-float magnitudeToDb (float magnitude) noexcept
-{
-    return magnitude <= 1e-7f ? -140.0f : 20.0f * std::log10 (magnitude);
-}
-} // namespace
-
 void SmartAnalyser::detectPartials() noexcept
 {
     const auto mag = [this] (int b) { return dryMagnitude[static_cast<size_t> (b)]; };
@@ -80,7 +72,7 @@ void SmartAnalyser::detectPartials() noexcept
 
         // A parabola through the dB values of three bins finds the peak between them; on a
         // Hann window that is accurate to a small fraction of a bin.
-        const float left = magnitudeToDb (mag (b - 1)), centre = magnitudeToDb (a), right = magnitudeToDb (mag (b + 1));
+        const float left = amplitudeToDb (mag (b - 1)), centre = amplitudeToDb (a), right = amplitudeToDb (mag (b + 1));
         const float curvature = left - 2.0f * centre + right;
         const float offset = curvature < -0.000001f ? std::clamp (0.5f * (left - right) / curvature, -0.5f, 0.5f) : 0.0f;
         const float frequency = (static_cast<float> (b) + offset) * binWidth;
@@ -107,7 +99,7 @@ void SmartAnalyser::detectPartials() noexcept
     float strongest = 0.0f;
     for (int i = 0; i < numPartials; ++i)
         strongest = std::max (strongest, partialAmp[static_cast<size_t> (i)]);
-    peakLevelDb = strongest > 0.0f ? 20.0f * std::log10 (strongest) : -100.0f;
+    peakLevelDb = strongest > 0.0f ? 6.0205999f * std::log2 (strongest) : -100.0f;   // 20 log10
 
     // Quiet material (below -62 dB) has no say; from -48 dB up it counts fully.
     const float gate = std::clamp ((peakLevelDb + 62.0f) / 14.0f, 0.0f, 1.0f);

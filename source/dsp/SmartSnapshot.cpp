@@ -25,7 +25,7 @@ void SmartAnalyser::publishSnapshot() noexcept
                 deepest = std::min (deepest, cutDb[bin]);
         }
         const float largest = tailAmplitude (largestPower);
-        snapshot.tailDb[k] = largest <= 1e-7f ? -140.0f : 20.0f * std::log10 (largest);
+        snapshot.tailDb[k] = amplitudeToDb (largest);
         snapshot.removedDb[k] = deepest;
     }
 
