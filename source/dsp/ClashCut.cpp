@@ -95,7 +95,7 @@ void SmartAnalyser::cutBothChannels() noexcept
     const size_t untilWrap = n - start;   // the frame starts at the oldest sample and wraps once
     const float* window = synthesisWindow.data();
     float* re = fftBuffer.data();
-    float* im = fftBuffer.data() + n;
+    float* im = fftBuffer.data() + n + 16;   // a cache line off 4 KiB from the real parts (see ComplexFft)
 
     for (size_t i = 0; i < untilWrap; ++i)
     {

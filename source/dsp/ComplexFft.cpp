@@ -219,13 +219,14 @@ void ComplexFft::prepare (int order)
         }
     }
 
-    workRe.assign (static_cast<size_t> (size), 0.0f);
-    workIm.assign (static_cast<size_t> (size), 0.0f);
+    work.assign (2 * static_cast<size_t> (size) + 16, 0.0f);
+    workRe = work.data();
+    workIm = work.data() + size + 16;
 }
 
 void ComplexFft::forward (float* re, float* im) noexcept
 {
-    runPasses (twiddles.data(), size, re, im, workRe.data(), workIm.data());
+    runPasses (twiddles.data(), size, re, im, workRe, workIm);
 }
 
 void ComplexFft::inverse (float* re, float* im) noexcept

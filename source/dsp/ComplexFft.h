@@ -26,7 +26,12 @@ private:
     // Per radix-4 pass of length n, six arrays of n / 4: w, w^2 and w^3 (real, imaginary),
     // w = e^(-2 pi i p / n).
     std::vector<float> twiddles;
-    std::vector<float> workRe, workIm;
+    // Both halves of the work space in one block, the imaginary half set off by a cache line
+    // from a multiple of 4 KiB: passes that read and write arrays a power of two apart would
+    // otherwise have loads wait on unrelated stores with the same low address bits.
+    std::vector<float> work;
+    float* workRe = nullptr;
+    float* workIm = nullptr;
 };
 
 } // namespace tarnwell

@@ -46,7 +46,7 @@ void SmartAnalyser::prepare (double newSampleRate)
     }
     overlapGain = 0.5f;
 
-    resizeAndClear (fftBuffer, 2 * n);
+    resizeAndClear (fftBuffer, 2 * n + 16);
     for (auto* ring : { &wetInLeft, &wetInRight, &dryIn, &wetOutLeft, &wetOutRight })
         resizeAndClear (*ring, n);
     for (auto* perBin : { &dryMagnitude, &tailPower, &cutDb, &binGain, &bandWeight })
