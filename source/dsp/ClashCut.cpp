@@ -1,5 +1,7 @@
 #include "dsp/SmartAnalyser.h"
 
+#include "dsp/AlsoForAvx2.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -11,6 +13,7 @@ namespace
 constexpr float decibelsToNepers = 0.11512925464970229f;   // ln(10) / 20
 }
 
+TARNWELL_ALSO_FOR_AVX2
 void SmartAnalyser::buildClashMask() noexcept
 {
     std::fill (roughness.begin(), roughness.end(), 0.0f);
@@ -85,6 +88,7 @@ void SmartAnalyser::buildClashMask() noexcept
         binGain[bin] = std::exp (cutDb[bin] * decibelsToNepers);
 }
 
+TARNWELL_ALSO_FOR_AVX2
 void SmartAnalyser::cutBothChannels() noexcept
 {
     // Left and right go through one complex transform as its real and imaginary parts. The
@@ -148,6 +152,7 @@ void SmartAnalyser::cutBothChannels() noexcept
     measureCut();
 }
 
+TARNWELL_ALSO_FOR_AVX2
 void SmartAnalyser::measureCut() noexcept
 {
     // tailPower holds the power of both channels per bin: the frame's power before and after

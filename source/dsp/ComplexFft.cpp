@@ -1,5 +1,6 @@
 #include "dsp/ComplexFft.h"
 
+#include "dsp/AlsoForAvx2.h"
 #include "dsp/Float4.h"
 
 #include <algorithm>
@@ -150,15 +151,6 @@ void radix2Pass (const float* __restrict xr, const float* __restrict xi, float* 
         yi[q + stride] = ai - bi;
     }
 }
-
-// On ELF x86-64 the passes are also compiled for AVX2 (without FMA, so every result is rounded
-// as in the SSE2 build) and the loader picks the copy the processor can run; everything the
-// driver calls is inlined into each copy.
-#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && defined(__ELF__)
-    #define TARNWELL_ALSO_FOR_AVX2 __attribute__ ((target_clones ("avx2", "default"), flatten))
-#else
-    #define TARNWELL_ALSO_FOR_AVX2
-#endif
 
 TARNWELL_ALSO_FOR_AVX2
 void runPasses (const float* w, int size, float* re, float* im, float* workRe, float* workIm) noexcept

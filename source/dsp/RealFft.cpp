@@ -1,5 +1,7 @@
 #include "dsp/RealFft.h"
 
+#include "dsp/AlsoForAvx2.h"
+
 #include <cmath>
 
 namespace tarnwell
@@ -24,6 +26,7 @@ void RealFft::prepare (int order)
     im.assign (m, 0.0f);
 }
 
+TARNWELL_ALSO_FOR_AVX2
 void RealFft::forward (float* data) noexcept
 {
     // Even samples as real parts, odd samples as imaginary parts.
@@ -53,6 +56,7 @@ void RealFft::forward (float* data) noexcept
     }
 }
 
+TARNWELL_ALSO_FOR_AVX2
 void RealFft::inverse (float* data) noexcept
 {
     // Rebuild Z = E + i O from the half spectrum; only the real parts of the DC and Nyquist

@@ -1,5 +1,7 @@
 #include "dsp/SmartAnalyser.h"
 
+#include "dsp/AlsoForAvx2.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -157,6 +159,7 @@ void SmartAnalyser::processFrame() noexcept
     publishSnapshot();
 }
 
+TARNWELL_ALSO_FOR_AVX2
 void SmartAnalyser::computeDrySpectrum() noexcept
 {
     // The frame starts at the ring's oldest sample; the ring wraps once inside it.

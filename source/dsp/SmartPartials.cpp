@@ -1,11 +1,14 @@
 #include "dsp/SmartAnalyser.h"
 
+#include "dsp/AlsoForAvx2.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace tarnwell
 {
 
+TARNWELL_ALSO_FOR_AVX2
 void SmartAnalyser::detectPartials() noexcept
 {
     const auto mag = [this] (int b) { return dryMagnitude[static_cast<size_t> (b)]; };
@@ -116,6 +119,7 @@ void SmartAnalyser::detectPartials() noexcept
         --holdFrames;
 }
 
+TARNWELL_ALSO_FOR_AVX2
 bool SmartAnalyser::findFundamental() noexcept
 {
     // Harmonic sum: each candidate collects the spectrum at its first eight harmonics,

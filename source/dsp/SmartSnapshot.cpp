@@ -1,11 +1,14 @@
 #include "dsp/SmartAnalyser.h"
 
+#include "dsp/AlsoForAvx2.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace tarnwell
 {
 
+TARNWELL_ALSO_FOR_AVX2
 void SmartAnalyser::publishSnapshot() noexcept
 {
     // The audio thread never waits for the editor: if it is reading, this frame is dropped.
