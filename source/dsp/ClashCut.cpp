@@ -1,6 +1,7 @@
 #include "dsp/SmartAnalyser.h"
 
 #include "dsp/AlsoForAvx2.h"
+#include "dsp/Float4.h"
 
 #include <algorithm>
 #include <cmath>
@@ -82,10 +83,15 @@ void SmartAnalyser::buildClashMask() noexcept
         cutDb[bin] += (target - cutDb[bin]) * k;
     }
 
-    // 10^(dB / 20), in a loop of its own so that the one above has no call and no branch
-    // (exp (0) is exactly 1, so bins without a cut keep a gain of exactly 1).
-    for (size_t bin = 1; bin <= static_cast<size_t> (maxBin); ++bin)
-        binGain[bin] = std::exp (cutDb[bin] * decibelsToNepers);
+    // 10^(dB / 20), four bins at a time (the last four end on maxBin, overlapping the ones
+    // before, which only writes the same gains again). e^0 is exactly 1, so bins without a
+    // cut keep a gain of exactly 1.
+    const Float4 toNepers = Float4::broadcast (decibelsToNepers);
+    for (int first = 1; first <= maxBin; first += 4)
+    {
+        const auto bin = static_cast<size_t> (std::max (1, std::min (first, maxBin - 3)));
+        Float4::exp (Float4::load (&cutDb[bin]) * toNepers).store (&binGain[bin]);
+    }
 }
 
 TARNWELL_ALSO_FOR_AVX2

@@ -16,6 +16,10 @@
 namespace tarnwell
 {
 
+struct Float4;
+/** 1 + r + r^2 (1/2 + r/6 + ...): e^r for |r| <= ln 2 / 2, the series of the Cephes expf. */
+inline Float4 expSeries (Float4 r) noexcept;
+
 #if TARNWELL_FLOAT4_SSE2
 
 struct Float4
@@ -52,6 +56,18 @@ struct Float4
     /** Lanes a, b, a, b and c, d, c, d: the pairs of a butterfly of span 2. */
     Float4 lowHalves() const noexcept { return { _mm_movelh_ps (v, v) }; }
     Float4 highHalves() const noexcept { return { _mm_movehl_ps (v, v) }; }
+
+    /** e^x for |x| below 87: the exponent split off by rounding x / ln 2, a degree-7 series on
+        the rest (within 2 ulp of the library's expf); e^0 is exactly 1. */
+    static Float4 exp (Float4 x) noexcept
+    {
+        const __m128i whole = _mm_cvtps_epi32 (_mm_mul_ps (x.v, _mm_set1_ps (1.44269504f)));
+        const __m128 n = _mm_cvtepi32_ps (whole);
+        const Float4 r { _mm_sub_ps (_mm_sub_ps (x.v, _mm_mul_ps (n, _mm_set1_ps (0.693359375f))),
+                                     _mm_mul_ps (n, _mm_set1_ps (-2.12194440e-4f))) };
+        const Float4 scale { _mm_castsi128_ps (_mm_slli_epi32 (_mm_add_epi32 (whole, _mm_set1_epi32 (127)), 23)) };
+        return expSeries (r) * scale;
+    }
 
     /** floor of each lane (for values well inside the int range), as floats and into ints. */
     Float4 floorTo (int32_t* ints) const noexcept
@@ -110,6 +126,19 @@ struct Float4
     Float4 lowHalves() const noexcept { return { { v[0], v[1], v[0], v[1] } }; }
     Float4 highHalves() const noexcept { return { { v[2], v[3], v[2], v[3] } }; }
 
+    static Float4 exp (Float4 x) noexcept
+    {
+        Float4 r {}, scale {};
+        for (int i = 0; i < 4; ++i)
+        {
+            // Round half to even, as the SSE2 conversion does.
+            const float n = std::nearbyint (x.v[i] * 1.44269504f);
+            r.v[i] = (x.v[i] - n * 0.693359375f) - n * -2.12194440e-4f;
+            scale.v[i] = std::ldexp (1.0f, static_cast<int> (n));
+        }
+        return expSeries (r) * scale;
+    }
+
     Float4 floorTo (int32_t* ints) const noexcept
     {
         Float4 floored {};
@@ -124,5 +153,16 @@ struct Float4
 };
 
 #endif
+
+inline Float4 expSeries (Float4 r) noexcept
+{
+    Float4 p = Float4::broadcast (1.9875691500e-4f);
+    p = p * r + 1.3981999507e-3f;
+    p = p * r + 8.3334519073e-3f;
+    p = p * r + 4.1665795894e-2f;
+    p = p * r + 1.6666665459e-1f;
+    p = p * r + 5.0000001201e-1f;
+    return p * (r * r) + r + 1.0f;
+}
 
 } // namespace tarnwell

@@ -51,8 +51,9 @@ void SmartAnalyser::prepare (double newSampleRate)
     resizeAndClear (fftBuffer, 2 * n + 16);
     for (auto* ring : { &wetInLeft, &wetInRight, &dryIn, &wetOutLeft, &wetOutRight })
         resizeAndClear (*ring, n);
-    for (auto* perBin : { &dryMagnitude, &tailPower, &cutDb, &binGain, &bandWeight })
+    for (auto* perBin : { &tailPower, &cutDb, &binGain, &bandWeight })
         resizeAndClear (*perBin, numBins);
+    resizeAndClear (dryMagnitude, numBins + 2);   // two more that stay 0, for the pitch search
     for (auto* map : { &roughness, &protection, &heldProtection })
         resizeAndClear (*map, numBins + 2);
 
@@ -97,7 +98,7 @@ void SmartAnalyser::prepare (double newSampleRate)
         {
             const int k = static_cast<int> (static_cast<float> (h + 1) * candidateHz[s] / binWidth);
             beyond = beyond || k + 1 >= numBins;
-            candidateBin[s][h] = beyond ? -1 : k;
+            candidateBin[s][h] = beyond ? numBins : k;
             if (! beyond)
                 dryBinsRead = std::max (dryBinsRead, k + 2);
         }

@@ -125,7 +125,7 @@ private:
     RealFft fft;                  // the dry frame
     ComplexFft stereoFft;         // both wet channels at once
     std::vector<float> analysisWindow, synthesisWindow;
-    std::vector<float> fftBuffer;   // 2N: the dry frame in place, or the wet pair as N real and N imaginary parts
+    std::vector<float> fftBuffer;   // the dry frame in place, or the wet pair as N real and N imaginary parts (a cache line apart)
     std::vector<float> wetInLeft, wetInRight, dryIn;
     std::vector<float> wetOutLeft, wetOutRight;
     // Dry amplitude per bin, up to the highest bin that detection and pitch search read
@@ -154,7 +154,8 @@ private:
     std::array<int, numBands> bandLow {}, bandHigh {};
 
     // Pitch candidates a 48th of an octave apart from 70 Hz up to 1 kHz, each scored on the
-    // bins below and above its first eight harmonics (-1: beyond the spectrum, stop there).
+    // bins below and above its first eight harmonics (numBins: beyond the spectrum, where
+    // dryMagnitude holds two zeros).
     static constexpr int numPitchCandidates = 185;
     static constexpr size_t numHarmonicsScored = 8;
     static constexpr std::array<float, numHarmonicsScored> harmonicWeight { 1.0f, 0.92f, 0.84f, 0.76f, 0.68f, 0.6f, 0.52f, 0.44f };

@@ -124,22 +124,25 @@ bool SmartAnalyser::findFundamental() noexcept
 {
     // Harmonic sum: each candidate collects the spectrum at its first eight harmonics,
     // the higher ones weighted a little less.
-    float bestScore = 0.0f;
-    int bestIndex = -1;
+    // Harmonics beyond the spectrum read two bins past its end that always hold 0, so every
+    // candidate sums eight terms and the loop has nothing to branch on.
     for (size_t s = 0; s < candidateHz.size(); ++s)
     {
         float score = 0.0f;
         for (size_t h = 0; h < numHarmonicsScored; ++h)
         {
-            const int k = candidateBin[s][h];
-            if (k < 0)
-                break;
-            score += harmonicWeight[h] * std::max (dryMagnitude[static_cast<size_t> (k)], dryMagnitude[static_cast<size_t> (k + 1)]);
+            const auto k = static_cast<size_t> (candidateBin[s][h]);
+            score += harmonicWeight[h] * std::max (dryMagnitude[k], dryMagnitude[k + 1]);
         }
         candidateScore[s] = score;
-        if (score > bestScore)
+    }
+    float bestScore = 0.0f;
+    int bestIndex = -1;
+    for (size_t s = 0; s < candidateHz.size(); ++s)
+    {
+        if (candidateScore[s] > bestScore)
         {
-            bestScore = score;
+            bestScore = candidateScore[s];
             bestIndex = static_cast<int> (s);
         }
     }
