@@ -123,27 +123,30 @@ void SmartAnalyser::cutBothChannels() noexcept
     // |L|^2 + |R|^2 of bin k is half of |Z(k)|^2 + |Z(N-k)|^2; DC and Nyquist are their own
     // mirror. Lower and upper half in separate loops, so that each runs over contiguous bins.
     const size_t nyquist = n / 2;
-    const float* gains = binGain.data();
     float* tail = tailPower.data();
     for (size_t b = 0; b <= nyquist; ++b)
-    {
         tail[b] = re[b] * re[b] + im[b] * im[b];
-        re[b] *= gains[b];
-        im[b] *= gains[b];
-    }
     for (size_t b = 1; b < nyquist; ++b)
     {
         const size_t mirror = n - b;
         tail[b] = 0.5f * (tail[b] + re[mirror] * re[mirror] + im[mirror] * im[mirror]);
-        re[mirror] *= gains[b];
-        im[mirror] *= gains[b];
     }
 
-    stereoFft.inverse (re, im);
+    // Only bins 1..maxBin are ever cut; the rest keep a gain of exactly 1.
+    const float* gains = binGain.data();
+    for (size_t b = 1; b <= static_cast<size_t> (maxBin); ++b)
+    {
+        re[b] *= gains[b];
+        im[b] *= gains[b];
+        re[n - b] *= gains[b];
+        im[n - b] *= gains[b];
+    }
+
+    stereoFft.inverseUnscaled (re, im);
 
     // Sine windows before and after the transform: four overlapping frames' squared windows
-    // sum to 2, which overlapGain takes back to unity.
-    const float gain = overlapGain;
+    // sum to 2, which overlapGain takes back to unity; the inverse's 1/N is folded in here.
+    const float gain = overlapGain / static_cast<float> (fftSize);
     for (size_t i = 0; i < untilWrap; ++i)
     {
         wetOutLeft[start + i] += window[i] * re[i] * gain;

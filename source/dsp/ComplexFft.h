@@ -20,6 +20,8 @@ public:
 
     void forward (float* re, float* im) noexcept;
     void inverse (float* re, float* im) noexcept;
+    /** The inverse without the 1/N, for callers that fold the scale into a later multiply. */
+    void inverseUnscaled (float* re, float* im) noexcept { forward (im, re); }
 
 private:
     int size = 0;
