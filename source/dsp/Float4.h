@@ -19,6 +19,8 @@ namespace tarnwell
 struct Float4;
 /** 1 + r + r^2 (1/2 + r/6 + ...): e^r for |r| <= ln 2 / 2, the series of the Cephes expf. */
 inline Float4 expSeries (Float4 r) noexcept;
+/** log2 (1 + m) + e for m in [sqrt 0.5 - 1, sqrt 2 - 1], from the series of the Cephes logf. */
+inline Float4 logSeries (Float4 m, Float4 e) noexcept;
 
 #if TARNWELL_FLOAT4_SSE2
 
@@ -67,6 +69,30 @@ struct Float4
                                      _mm_mul_ps (n, _mm_set1_ps (-2.12194440e-4f))) };
         const Float4 scale { _mm_castsi128_ps (_mm_slli_epi32 (_mm_add_epi32 (whole, _mm_set1_epi32 (127)), 23)) };
         return expSeries (r) * scale;
+    }
+
+    /** Per lane: x where a > b, else y. */
+    static Float4 whereGreater (Float4 a, Float4 b, Float4 x, Float4 y) noexcept
+    {
+        const __m128 greater = _mm_cmpgt_ps (a.v, b.v);
+        return { _mm_or_ps (_mm_and_ps (greater, x.v), _mm_andnot_ps (greater, y.v)) };
+    }
+
+    static Float4 sqrt (Float4 x) noexcept { return { _mm_sqrt_ps (x.v) }; }
+
+    /** log2 x for positive normal x: the exponent from the bits, the series of the Cephes logf
+        on the mantissa (within a few ulp of the library's log2f). */
+    static Float4 log2 (Float4 x) noexcept
+    {
+        const __m128i bits = _mm_castps_si128 (x.v);
+        const __m128i exponent = _mm_sub_epi32 (_mm_srli_epi32 (bits, 23), _mm_set1_epi32 (127));
+        const __m128 mantissa = _mm_or_ps (_mm_castsi128_ps (_mm_and_si128 (bits, _mm_set1_epi32 (0x007fffff))), _mm_set1_ps (1.0f));
+        // A mantissa above sqrt 2 counts as half of it, one exponent up: the series stays short.
+        const __m128 above = _mm_cmpgt_ps (mantissa, _mm_set1_ps (1.41421356f));
+        const Float4 m { _mm_sub_ps (_mm_or_ps (_mm_and_ps (above, _mm_mul_ps (mantissa, _mm_set1_ps (0.5f))), _mm_andnot_ps (above, mantissa)),
+                                     _mm_set1_ps (1.0f)) };
+        const Float4 e { _mm_add_ps (_mm_cvtepi32_ps (exponent), _mm_and_ps (above, _mm_set1_ps (1.0f))) };
+        return logSeries (m, e);
     }
 
     /** floor of each lane (for values well inside the int range), as floats and into ints. */
@@ -126,6 +152,33 @@ struct Float4
     Float4 lowHalves() const noexcept { return { { v[0], v[1], v[0], v[1] } }; }
     Float4 highHalves() const noexcept { return { { v[2], v[3], v[2], v[3] } }; }
 
+    static Float4 whereGreater (Float4 a, Float4 b, Float4 x, Float4 y) noexcept
+    {
+        return { { a.v[0] > b.v[0] ? x.v[0] : y.v[0], a.v[1] > b.v[1] ? x.v[1] : y.v[1], a.v[2] > b.v[2] ? x.v[2] : y.v[2],
+                   a.v[3] > b.v[3] ? x.v[3] : y.v[3] } };
+    }
+
+    static Float4 sqrt (Float4 x) noexcept { return map (x, x, [] (float a, float) { return std::sqrt (a); }); }
+
+    static Float4 log2 (Float4 x) noexcept
+    {
+        Float4 m {}, e {};
+        for (int i = 0; i < 4; ++i)
+        {
+            int exponent = 0;
+            float mantissa = 2.0f * std::frexp (x.v[i], &exponent);   // in [1, 2)
+            float whole = static_cast<float> (exponent - 1);
+            if (mantissa > 1.41421356f)
+            {
+                mantissa *= 0.5f;
+                whole += 1.0f;
+            }
+            m.v[i] = mantissa - 1.0f;
+            e.v[i] = whole;
+        }
+        return logSeries (m, e);
+    }
+
     static Float4 exp (Float4 x) noexcept
     {
         Float4 r {}, scale {};
@@ -163,6 +216,22 @@ inline Float4 expSeries (Float4 r) noexcept
     p = p * r + 1.6666665459e-1f;
     p = p * r + 5.0000001201e-1f;
     return p * (r * r) + r + 1.0f;
+}
+
+inline Float4 logSeries (Float4 m, Float4 e) noexcept
+{
+    const Float4 z = m * m;
+    Float4 p = Float4::broadcast (7.0376836292e-2f);
+    p = p * m + -1.1514610310e-1f;
+    p = p * m + 1.1676998740e-1f;
+    p = p * m + -1.2420140846e-1f;
+    p = p * m + 1.4249322787e-1f;
+    p = p * m + -1.6668057665e-1f;
+    p = p * m + 2.0000714765e-1f;
+    p = p * m + -2.4999993993e-1f;
+    p = p * m + 3.3333331174e-1f;
+    const Float4 naturalOfMantissa = m + (p * m * z - 0.5f * z);
+    return naturalOfMantissa * Float4::broadcast (1.44269504f) + e;
 }
 
 } // namespace tarnwell

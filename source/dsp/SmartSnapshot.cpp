@@ -1,8 +1,10 @@
 #include "dsp/SmartAnalyser.h"
 
 #include "dsp/AlsoForAvx2.h"
+#include "dsp/Float4.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace tarnwell
@@ -16,20 +18,51 @@ void SmartAnalyser::publishSnapshot() noexcept
     if (! lock.isLocked())
         return;
 
+    // Largest power and deepest cut per band, four bins side by side; the order of comparisons
+    // does not change a maximum or a minimum, and both measures start from 0.
+    std::array<float, numBands> largestPower {};
     for (size_t k = 0; k < static_cast<size_t> (numBands); ++k)
     {
-        float largestPower = 0.0f;
-        float deepest = 0.0f;
-        for (int b = bandLow[k]; b <= bandHigh[k]; ++b)
+        const int high = bandHigh[k], highCut = std::min (high, maxBin);
+        Float4 largest = Float4::broadcast (0.0f), deepest = Float4::broadcast (0.0f);
+        float largestOfBand = 0.0f, deepestOfBand = 0.0f;
+        int b = bandLow[k];
+        for (; b + 3 <= highCut; b += 4)
         {
-            const auto bin = static_cast<size_t> (b);
-            largestPower = std::max (largestPower, tailPower[bin]);
-            if (b <= maxBin)
-                deepest = std::min (deepest, cutDb[bin]);
+            largest = Float4::max (largest, Float4::load (&tailPower[static_cast<size_t> (b)]));
+            deepest = Float4::min (deepest, Float4::load (&cutDb[static_cast<size_t> (b)]));
         }
-        const float largest = tailAmplitude (largestPower);
-        snapshot.tailDb[k] = amplitudeToDb (largest);
-        snapshot.removedDb[k] = deepest;
+        for (; b <= highCut; ++b)
+        {
+            largestOfBand = std::max (largestOfBand, tailPower[static_cast<size_t> (b)]);
+            deepestOfBand = std::min (deepestOfBand, cutDb[static_cast<size_t> (b)]);
+        }
+        for (; b + 3 <= high; b += 4)
+            largest = Float4::max (largest, Float4::load (&tailPower[static_cast<size_t> (b)]));
+        for (; b <= high; ++b)
+            largestOfBand = std::max (largestOfBand, tailPower[static_cast<size_t> (b)]);
+
+        float lanes[4], cuts[4];
+        largest.store (lanes);
+        deepest.store (cuts);
+        for (size_t lane = 0; lane < 4; ++lane)
+        {
+            largestOfBand = std::max (largestOfBand, lanes[lane]);
+            deepestOfBand = std::min (deepestOfBand, cuts[lane]);
+        }
+        largestPower[k] = largestOfBand;
+        snapshot.removedDb[k] = deepestOfBand;
+    }
+
+    // The bands' tail levels in decibels four at a time: tailAmplitude, then amplitudeToDb.
+    static_assert (numBands % 4 == 0);
+    const Float4 toAmplitude = Float4::broadcast (3.14159265f / static_cast<float> (fftSize));
+    for (size_t k = 0; k < static_cast<size_t> (numBands); k += 4)
+    {
+        const Float4 largest = Float4::sqrt (Float4::broadcast (0.5f) * Float4::load (&largestPower[k])) * toAmplitude;
+        Float4::whereGreater (largest, Float4::broadcast (1e-7f), Float4::broadcast (6.0205999f) * Float4::log2 (largest),
+                              Float4::broadcast (-140.0f))
+            .store (&snapshot.tailDb[k]);
     }
 
     snapshot.numPartials = 0;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace
 {
 
@@ -52,6 +55,38 @@ TEST (SmartSnapshot, CarriesTheAnalysisOfTheLastFrame)
     EXPECT_NEAR (copy.tailDb[static_cast<size_t> (band)], -20.0f, 1.5f);
     EXPECT_LT (copy.removedDb[static_cast<size_t> (band)], -10.0f);
     EXPECT_EQ (copy.removedDb[0], 0.0f);   // nothing is cut at 50 Hz
+}
+
+// Every band shows the largest tail and the deepest cut of its bins: checked against the
+// analyser's own per-bin read-outs, on a wide-band wet with cuts spread over many bins.
+TEST (SmartSnapshot, BandsHoldTheLargestTailAndDeepestCutOfTheirBins)
+{
+    tarnwell::SmartAnalyser analyser;
+    analyser.prepare (rate);
+    analyser.maxCutDb = 20.0f;
+    const size_t length = 24576;
+    const auto dry = smarttest::tones (length, rate, { { 220.0, 0.2f }, { 330.0, 0.15f }, { 1250.0, 0.1f }, { 3700.0, 0.05f } });
+    const auto wetLeft = testsignals::noise (length, 31u, 0.3f), wetRight = testsignals::noise (length, 32u, 0.3f);
+    smarttest::feed (analyser, dry, &wetLeft, &wetRight);
+
+    tarnwell::SmartSnapshot copy;
+    analyser.copySnapshot (copy);
+    int bandsWithACut = 0;
+    for (int band = 0; band < tarnwell::SmartSnapshot::numBands; ++band)
+    {
+        float largest = 0.0f, deepest = 0.0f;
+        for (int bin = analyser.getBandLow (band); bin <= analyser.getBandHigh (band); ++bin)
+        {
+            largest = std::max (largest, analyser.getTailMagnitude (bin));
+            if (bin <= analyser.getMaxBin())
+                deepest = std::min (deepest, analyser.getCutDb (bin));
+        }
+        const auto k = static_cast<size_t> (band);
+        EXPECT_NEAR (copy.tailDb[k], 20.0f * std::log10 (largest), 1e-4f) << "band " << band;
+        EXPECT_EQ (copy.removedDb[k], deepest) << "band " << band;
+        bandsWithACut += deepest < -1.0f ? 1 : 0;
+    }
+    EXPECT_GT (bandsWithACut, 10);
 }
 
 TEST (SmartSnapshot, AFrameIsSkippedWhileAReaderHoldsTheLock)
