@@ -52,6 +52,10 @@ struct Float4
     /** Per lane: x where a > b, else 0. */
     static Float4 ifGreater (Float4 a, Float4 b, Float4 x) noexcept { return { _mm_and_ps (_mm_cmpgt_ps (a.v, b.v), x.v) }; }
 
+    /** The even lanes of a then b (a0, a2, b0, b2) and the odd ones: de-interleaves pairs. */
+    static Float4 evenLanes (Float4 a, Float4 b) noexcept { return { _mm_shuffle_ps (a.v, b.v, _MM_SHUFFLE (2, 0, 2, 0)) }; }
+    static Float4 oddLanes (Float4 a, Float4 b) noexcept { return { _mm_shuffle_ps (a.v, b.v, _MM_SHUFFLE (3, 1, 3, 1)) }; }
+
     /** Lanes a, a, c, c and b, b, d, d: the pairs of a butterfly of span 1. */
     Float4 evens() const noexcept { return { _mm_shuffle_ps (v, v, _MM_SHUFFLE (2, 2, 0, 0)) }; }
     Float4 odds() const noexcept { return { _mm_shuffle_ps (v, v, _MM_SHUFFLE (3, 3, 1, 1)) }; }
@@ -146,6 +150,9 @@ struct Float4
         return { { a.v[0] > b.v[0] ? x.v[0] : 0.0f, a.v[1] > b.v[1] ? x.v[1] : 0.0f, a.v[2] > b.v[2] ? x.v[2] : 0.0f,
                    a.v[3] > b.v[3] ? x.v[3] : 0.0f } };
     }
+
+    static Float4 evenLanes (Float4 a, Float4 b) noexcept { return { { a.v[0], a.v[2], b.v[0], b.v[2] } }; }
+    static Float4 oddLanes (Float4 a, Float4 b) noexcept { return { { a.v[1], a.v[3], b.v[1], b.v[3] } }; }
 
     Float4 evens() const noexcept { return { { v[0], v[0], v[2], v[2] } }; }
     Float4 odds() const noexcept { return { { v[1], v[1], v[3], v[3] } }; }

@@ -1,6 +1,7 @@
 #include "dsp/SmartAnalyser.h"
 
 #include "dsp/AlsoForAvx2.h"
+#include "dsp/Float4.h"
 
 #include <algorithm>
 #include <cmath>
@@ -176,7 +177,16 @@ void SmartAnalyser::computeDrySpectrum() noexcept
 
     // 4 / N turns a bin into the amplitude of a sinusoid centred on it (Hann coherent gain N / 2).
     const float scale = 4.0f / static_cast<float> (fftSize);
-    for (size_t b = 0; b < static_cast<size_t> (dryBinsRead); ++b)
+    // Four bins at a time from the interleaved (re, im) pairs.
+    const auto bins = static_cast<size_t> (dryBinsRead);
+    size_t b = 0;
+    for (; b + 4 <= bins; b += 4)
+    {
+        const Float4 first = Float4::load (&fftBuffer[2 * b]), second = Float4::load (&fftBuffer[2 * b + 4]);
+        const Float4 re = Float4::evenLanes (first, second), im = Float4::oddLanes (first, second);
+        (Float4::broadcast (scale) * Float4::sqrt (re * re + im * im)).store (&dryMagnitude[b]);
+    }
+    for (; b < bins; ++b)
     {
         const float re = fftBuffer[2 * b], im = fftBuffer[2 * b + 1];
         dryMagnitude[b] = scale * std::sqrt (re * re + im * im);

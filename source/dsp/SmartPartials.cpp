@@ -1,6 +1,7 @@
 #include "dsp/SmartAnalyser.h"
 
 #include "dsp/AlsoForAvx2.h"
+#include "dsp/Float4.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,8 +24,17 @@ void SmartAnalyser::detectPartials() noexcept
     float peakMagnitude = 0.0f;
     if (lo <= hi)
     {
-        for (int b = lo; b <= hi; ++b)
-            peakMagnitude = std::max (peakMagnitude, mag (b));
+        // Four bins side by side: the order of comparisons does not change a maximum.
+        Float4 peaks = Float4::broadcast (0.0f);
+        int bin = lo;
+        for (; bin + 3 <= hi; bin += 4)
+            peaks = Float4::max (peaks, Float4::load (&dryMagnitude[static_cast<size_t> (bin)]));
+        for (; bin <= hi; ++bin)
+            peakMagnitude = std::max (peakMagnitude, mag (bin));
+        float lanes[4];
+        peaks.store (lanes);
+        for (const float lane : lanes)
+            peakMagnitude = std::max (peakMagnitude, lane);
 
         if (lo <= flatnessEnd)
         {
