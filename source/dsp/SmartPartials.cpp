@@ -40,23 +40,40 @@ void SmartAnalyser::detectPartials() noexcept
         {
             // The sum of the logarithms is taken as the logarithm of the product, kept in
             // range by moving its binary exponent out every 16 factors (each is 1e-14 or more).
-            double product = 1.0, powerSum = 0.0;
+            // Four running products and sums, so that the multiplications do not wait on
+            // one another.
+            double product[4] { 1.0, 1.0, 1.0, 1.0 }, powerSum[4] {};
             int exponentSum = 0;
-            for (int b = lo; b <= flatnessEnd; ++b)
+            const auto moveExponentOut = [&exponentSum] (double& x) {
+                int exponent = 0;
+                x = std::frexp (x, &exponent);
+                exponentSum += exponent;
+            };
+            int b = lo;
+            for (int group = 1; b + 3 <= flatnessEnd; b += 4, ++group)
+            {
+                for (size_t lane = 0; lane < 4; ++lane)
+                {
+                    const double p = static_cast<double> (mag (b + static_cast<int> (lane))) * mag (b + static_cast<int> (lane)) + 1e-14;
+                    product[lane] *= p;
+                    powerSum[lane] += p;
+                }
+                if (group % 16 == 0)
+                    for (double& lane : product)
+                        moveExponentOut (lane);
+            }
+            for (; b <= flatnessEnd; ++b)
             {
                 const double p = static_cast<double> (mag (b)) * mag (b) + 1e-14;
-                product *= p;
-                powerSum += p;
-                if (((b - lo) & 15) == 15)
-                {
-                    int exponent = 0;
-                    product = std::frexp (product, &exponent);
-                    exponentSum += exponent;
-                }
+                product[0] *= p;
+                powerSum[0] += p;
             }
-            const double logSum = std::log (product) + exponentSum * 0.6931471805599453;
+            for (double& lane : product)
+                moveExponentOut (lane);
+            const double logSum = std::log ((product[0] * product[1]) * (product[2] * product[3])) + exponentSum * 0.6931471805599453;
             const double count = flatnessEnd - lo + 1;
-            flatness = static_cast<float> (std::exp (logSum / count) / (powerSum / count));
+            const double totalPower = (powerSum[0] + powerSum[1]) + (powerSum[2] + powerSum[3]);
+            flatness = static_cast<float> (std::exp (logSum / count) / (totalPower / count));
         }
     }
     tonality = std::clamp ((0.4f - flatness) / 0.3f, 0.0f, 1.0f);
