@@ -55,6 +55,7 @@ void SmartAnalyser::prepare (double newSampleRate)
     for (auto* perBin : { &tailPower, &cutDb, &binGain, &bandWeight })
         resizeAndClear (*perBin, numBins);
     resizeAndClear (dryMagnitude, numBins + 2);   // two more that stay 0, for the pitch search
+    resizeAndClear (pairMaximum, numBins + 1);
     for (auto* map : { &roughness, &protection, &heldProtection })
         resizeAndClear (*map, numBins + 2);
 

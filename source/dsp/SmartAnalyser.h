@@ -131,6 +131,7 @@ private:
     // Dry amplitude per bin, up to the highest bin that detection and pitch search read
     // (dryBinsRead); above it the values stay 0.
     std::vector<float> dryMagnitude;
+    std::vector<float> pairMaximum;   // max (dryMagnitude[k], dryMagnitude[k + 1]), for the pitch search
     int dryBinsRead = 0;
     // Tail power per bin, both channels added, before the cut; tailAmplitude turns it into the
     // tail's amplitude (the RMS of the two channels) where it is shown.

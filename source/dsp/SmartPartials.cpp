@@ -151,16 +151,17 @@ bool SmartAnalyser::findFundamental() noexcept
 {
     // Harmonic sum: each candidate collects the spectrum at its first eight harmonics,
     // the higher ones weighted a little less.
-    // Harmonics beyond the spectrum read two bins past its end that always hold 0, so every
-    // candidate sums eight terms and the loop has nothing to branch on.
+    // Each harmonic reads the larger of the bins below and above it: worked out once per bin
+    // (pairMaximum), as many candidates share them. Harmonics beyond the spectrum read the two
+    // zeros past its end, so every candidate sums eight terms without a branch.
+    const auto pairs = static_cast<size_t> (numBins + 1);
+    for (size_t k = 0; k < pairs; ++k)
+        pairMaximum[k] = std::max (dryMagnitude[k], dryMagnitude[k + 1]);
     for (size_t s = 0; s < candidateHz.size(); ++s)
     {
         float score = 0.0f;
         for (size_t h = 0; h < numHarmonicsScored; ++h)
-        {
-            const auto k = static_cast<size_t> (candidateBin[s][h]);
-            score += harmonicWeight[h] * std::max (dryMagnitude[k], dryMagnitude[k + 1]);
-        }
+            score += harmonicWeight[h] * pairMaximum[static_cast<size_t> (candidateBin[s][h])];
         candidateScore[s] = score;
     }
     float bestScore = 0.0f;
