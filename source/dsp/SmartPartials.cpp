@@ -157,12 +157,23 @@ bool SmartAnalyser::findFundamental() noexcept
     const auto pairs = static_cast<size_t> (numBins + 1);
     for (size_t k = 0; k < pairs; ++k)
         pairMaximum[k] = std::max (dryMagnitude[k], dryMagnitude[k + 1]);
-    for (size_t s = 0; s < candidateHz.size(); ++s)
+    // Four candidates side by side, each still summing its harmonics in order.
+    const auto read = [this] (size_t s, size_t h) { return pairMaximum[static_cast<size_t> (candidateBin[s][h])]; };
+    size_t candidate = 0;
+    for (; candidate + 4 <= candidateHz.size(); candidate += 4)
+    {
+        const size_t s = candidate;
+        Float4 score = Float4::broadcast (0.0f);
+        for (size_t h = 0; h < numHarmonicsScored; ++h)
+            score = score + Float4::broadcast (harmonicWeight[h]) * Float4::of (read (s, h), read (s + 1, h), read (s + 2, h), read (s + 3, h));
+        score.store (&candidateScore[s]);
+    }
+    for (; candidate < candidateHz.size(); ++candidate)
     {
         float score = 0.0f;
         for (size_t h = 0; h < numHarmonicsScored; ++h)
-            score += harmonicWeight[h] * pairMaximum[static_cast<size_t> (candidateBin[s][h])];
-        candidateScore[s] = score;
+            score += harmonicWeight[h] * read (candidate, h);
+        candidateScore[candidate] = score;
     }
     float bestScore = 0.0f;
     int bestIndex = -1;
