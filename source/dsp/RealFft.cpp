@@ -2,6 +2,7 @@
 
 #include "dsp/AlsoForAvx2.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tarnwell
@@ -27,7 +28,7 @@ void RealFft::prepare (int order)
 }
 
 TARNWELL_ALSO_FOR_AVX2
-void RealFft::forward (float* data) noexcept
+void RealFft::forward (float* data, int binsNeeded) noexcept
 {
     // Even samples as real parts, odd samples as imaginary parts.
     for (int m = 0; m < half; ++m)
@@ -42,7 +43,8 @@ void RealFft::forward (float* data) noexcept
     data[size] = re[0] - im[0];
     data[size + 1] = 0.0f;
 
-    for (int k = 1; k < half; ++k)
+    const int lastBin = std::min (binsNeeded, half);
+    for (int k = 1; k < lastBin; ++k)
     {
         // Split Z into the spectra of the even (E) and the odd (O) samples, then X = E + W^k O.
         const auto t = static_cast<size_t> (k), mirror = static_cast<size_t> (half - k);

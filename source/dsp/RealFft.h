@@ -23,7 +23,10 @@ public:
 
     int getSize() const noexcept { return size; }
 
-    void forward (float* data) noexcept;
+    void forward (float* data) noexcept { forward (data, half + 1); }
+    /** forward() for callers that read only bins 0 .. binsNeeded - 1: the bins above are left
+        as they happen to be (the N + 2 values are still written over). */
+    void forward (float* data, int binsNeeded) noexcept;
     void inverse (float* data) noexcept;
 
 private:

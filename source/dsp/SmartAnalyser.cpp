@@ -174,7 +174,7 @@ void SmartAnalyser::computeDrySpectrum() noexcept
     for (size_t i = untilWrap; i < n; ++i)
         fftBuffer[i] = dryIn[i - untilWrap] * analysisWindow[i];
 
-    fft.forward (fftBuffer.data());
+    fft.forward (fftBuffer.data(), dryBinsRead);
 
     // 4 / N turns a bin into the amplitude of a sinusoid centred on it (Hann coherent gain N / 2).
     const float scale = 4.0f / static_cast<float> (fftSize);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -82,3 +83,19 @@ TEST_P (RealFftSizes, InverseOfOneBinIsACosine)
 INSTANTIATE_TEST_SUITE_P (SmartRealFft, RealFftSizes, ::testing::Values (8, 10, 11, 12));
 
 } // namespace
+
+// SMART asks only for the bins it reads: those must be exactly what the full transform gives.
+TEST (SmartRealFft, FewerBinsGiveTheSameLowBins)
+{
+    constexpr int order = 11, size = 1 << order, binsNeeded = 390;
+    tarnwell::RealFft fft;
+    fft.prepare (order);
+    const auto signal = testsignals::noise (size, 41u);
+    std::vector<float> full (size + 2), partial (size + 2);
+    std::copy (signal.begin(), signal.end(), full.begin());
+    std::copy (signal.begin(), signal.end(), partial.begin());
+    fft.forward (full.data());
+    fft.forward (partial.data(), binsNeeded);
+    for (int i = 0; i < 2 * binsNeeded; ++i)
+        ASSERT_EQ (partial[static_cast<size_t> (i)], full[static_cast<size_t> (i)]) << i;
+}
