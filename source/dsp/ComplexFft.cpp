@@ -153,7 +153,10 @@ void radix2Pass (const float* __restrict xr, const float* __restrict xi, float* 
 }
 
 TARNWELL_ALSO_FOR_AVX2
-void runPasses (const float* w, int size, float* re, float* im, float* workRe, float* workIm) noexcept
+/** Returns where the result is: in re and im, or (after an odd number of passes) in the work
+    arrays. */
+void runPasses (const float* w, int size, float* re, float* im, float* workRe, float* workIm, float*& resultRe,
+                float*& resultIm) noexcept
 {
     float* xr = re;
     float* xi = im;
@@ -183,12 +186,8 @@ void runPasses (const float* w, int size, float* re, float* im, float* workRe, f
         std::swap (xi, yi);
     }
 
-    // An odd number of passes leaves the result in the work arrays.
-    if (xr != re)
-    {
-        std::copy (xr, xr + size, re);
-        std::copy (xi, xi + size, im);
-    }
+    resultRe = xr;
+    resultIm = xi;
 }
 
 } // namespace
@@ -218,7 +217,24 @@ void ComplexFft::prepare (int order)
 
 void ComplexFft::forward (float* re, float* im) noexcept
 {
-    runPasses (twiddles.data(), size, re, im, workRe, workIm);
+    float* resultRe = nullptr;
+    float* resultIm = nullptr;
+    runPasses (twiddles.data(), size, re, im, workRe, workIm, resultRe, resultIm);
+    // An odd number of passes leaves the result in the work arrays.
+    if (resultRe != re)
+    {
+        std::copy (resultRe, resultRe + size, re);
+        std::copy (resultIm, resultIm + size, im);
+    }
+}
+
+void ComplexFft::forwardInPlaceOrWork (float* re, float* im, const float*& resultRe, const float*& resultIm) noexcept
+{
+    float* outRe = nullptr;
+    float* outIm = nullptr;
+    runPasses (twiddles.data(), size, re, im, workRe, workIm, outRe, outIm);
+    resultRe = outRe;
+    resultIm = outIm;
 }
 
 void ComplexFft::inverse (float* re, float* im) noexcept

@@ -19,6 +19,9 @@ public:
     int getSize() const noexcept { return size; }
 
     void forward (float* re, float* im) noexcept;
+    /** forward() without the final copy: the result is left either in re and im or in this
+        transform's work arrays (resultRe, resultIm say which), valid until its next use. */
+    void forwardInPlaceOrWork (float* re, float* im, const float*& resultRe, const float*& resultIm) noexcept;
     void inverse (float* re, float* im) noexcept;
     /** The inverse without the 1/N, for callers that fold the scale into a later multiply. */
     void inverseUnscaled (float* re, float* im) noexcept { forward (im, re); }

@@ -36,11 +36,13 @@ void RealFft::forward (float* data, int binsNeeded) noexcept
         re[static_cast<size_t> (m)] = data[2 * m];
         im[static_cast<size_t> (m)] = data[2 * m + 1];
     }
-    halfFft.forward (re.data(), im.data());
+    const float* zr = nullptr;
+    const float* zi = nullptr;
+    halfFft.forwardInPlaceOrWork (re.data(), im.data(), zr, zi);
 
-    data[0] = re[0] + im[0];
+    data[0] = zr[0] + zi[0];
     data[1] = 0.0f;
-    data[size] = re[0] - im[0];
+    data[size] = zr[0] - zi[0];
     data[size + 1] = 0.0f;
 
     const int lastBin = std::min (binsNeeded, half);
@@ -48,8 +50,8 @@ void RealFft::forward (float* data, int binsNeeded) noexcept
     {
         // Split Z into the spectra of the even (E) and the odd (O) samples, then X = E + W^k O.
         const auto t = static_cast<size_t> (k), mirror = static_cast<size_t> (half - k);
-        const float ar = re[t], ai = im[t];
-        const float br = re[mirror], bi = im[mirror];
+        const float ar = zr[t], ai = zi[t];
+        const float br = zr[mirror], bi = zi[mirror];
         const float er = 0.5f * (ar + br), ei = 0.5f * (ai - bi);
         const float orr = 0.5f * (ai + bi), oi = -0.5f * (ar - br);
         const float wr = splitRe[t], wi = splitIm[t];
