@@ -217,9 +217,9 @@ void ComplexFft::prepare (int order)
 
 void ComplexFft::forward (float* re, float* im) noexcept
 {
-    float* resultRe = nullptr;
-    float* resultIm = nullptr;
-    runPasses (twiddles.data(), size, re, im, workRe, workIm, resultRe, resultIm);
+    const float* resultRe = nullptr;
+    const float* resultIm = nullptr;
+    forwardInPlaceOrWork (re, im, resultRe, resultIm);
     // An odd number of passes leaves the result in the work arrays.
     if (resultRe != re)
     {

@@ -57,14 +57,7 @@ public:
         float y0, y1, y2, y3, fraction;
     };
 
-    CubicPoints gatherCubic (float delaySamples) const noexcept
-    {
-        const float d = clampDelay (delaySamples, 2.0f);
-        const float p = static_cast<float> (writeIndex) - d;
-        const int i = floorToInt (p);
-        const float* y = fourFrom (static_cast<size_t> (i - 1));
-        return { y[0], y[1], y[2], y[3], p - static_cast<float> (i) };
-    }
+    CubicPoints gatherCubic (float delaySamples) const noexcept { return gatherCubicAhead (delaySamples, 0); }
 
     /** A cubic read split once into the position of its second neighbour and the fraction,
         for reads whose delay sits still between size changes. */

@@ -166,34 +166,22 @@ void PlateReverb::processSample (float inLeft, float inRight, float& outLeft, fl
     for (size_t line = 0; line < numTankLines; ++line)
         read[line] = DelayLine::catmullRom (y0[line], y1[line], y2[line], y3[line], fraction[line]);
 
-    // Left half, fed by the right half's last delay. The modulated allpass uses the negated
+    // Each half is fed by the other half's last delay. The modulated allpass uses the negated
     // coefficient, as in the classic tank.
-    {
-        const float mo = read[leftModulated];
-        const float v = u + g * read[rightD2] + d1 * mo;
-        leftModulatedAllpass.push (v);
-        leftDelay1.push (mo - d1 * v);
+    const auto runHalf = [&] (DelayLine& modulatedAllpass, DelayLine& delay1, DelayLine& decayAllpass, DelayLine& delay2,
+                              OnePoleLowPass& damping, float modulated, float crossFeed, float fromDelay1, float decayRead) {
+        const float v = u + g * crossFeed + d1 * modulated;
+        modulatedAllpass.push (v);
+        delay1.push (modulated - d1 * v);
 
-        const float o = dampingLeft.process (read[leftD1]);
-        const float r = read[leftDecay];
-        const float w = g * o - d2 * r;
-        leftDecayAllpass.push (w);
-        leftDelay2.push (d2 * w + r);
-    }
-
-    // Right half, fed by the left half's last delay.
-    {
-        const float mo = read[rightModulated];
-        const float v = u + g * read[leftD2] + d1 * mo;
-        rightModulatedAllpass.push (v);
-        rightDelay1.push (mo - d1 * v);
-
-        const float o = dampingRight.process (read[rightD1]);
-        const float r = read[rightDecay];
-        const float w = g * o - d2 * r;
-        rightDecayAllpass.push (w);
-        rightDelay2.push (d2 * w + r);
-    }
+        const float w = g * damping.process (fromDelay1) - d2 * decayRead;
+        decayAllpass.push (w);
+        delay2.push (d2 * w + decayRead);
+    };
+    runHalf (leftModulatedAllpass, leftDelay1, leftDecayAllpass, leftDelay2, dampingLeft, read[leftModulated], read[rightD2],
+             read[leftD1], read[leftDecay]);
+    runHalf (rightModulatedAllpass, rightDelay1, rightDecayAllpass, rightDelay2, dampingRight, read[rightModulated],
+             read[leftD2], read[rightD1], read[rightDecay]);
 
     // Taps are read after this sample's writes.
     const DelayLine* const lines[numTankLines] { &leftModulatedAllpass, &rightModulatedAllpass, &leftDecayAllpass,

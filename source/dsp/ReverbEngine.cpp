@@ -284,7 +284,6 @@ void ReverbEngine::process (float* left, float* right, int numSamples, const Eng
 
         const float wL = wetLeft[i], wR = wetRight[i];
 
-
         smartBlend += (smartBlendTarget - smartBlend) * smartSmoothing;
         float l = wL, r = wR;
         if (smartBlend > 0.9995f)

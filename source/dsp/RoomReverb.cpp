@@ -96,7 +96,7 @@ void RoomReverb::setParameters (const AlgorithmParameters& parameters, bool snap
     linesGliding = lengthCurrent != lengthTarget;
     updateTaps();
 
-    lfoIncrement = static_cast<float> (twoPi / sampleRate);
+    const auto lfoIncrement = static_cast<float> (twoPi / sampleRate);
     for (size_t k = 0; k < numLines; ++k)
         lfoStep[k] = lfoRateHz[k] * lfoIncrement;
     modulationDepth.setTarget (m * 0.0008f * sr, snap);
@@ -262,8 +262,9 @@ int RoomReverb::longestStillRun() const noexcept
 
 void RoomReverb::processRun (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int count) noexcept
 {
-    // processSample's arithmetic, stage by stage over the run; the network's own loop stays
-    // per sample, but its writes go in once at the end, as no read of the run reaches them.
+    // processSample's arithmetic, stage by stage over the run; the network stays sample by
+    // sample, writing each sample's feed ahead and moving the lines on once at the end, as no
+    // read of the run reaches those writes.
     constexpr int maxRun = DelayLine::maxRun;
     earlyLeft.pushRun (inLeft, count);
     earlyRight.pushRun (inRight, count);

@@ -59,7 +59,6 @@ private:
     bool linesGliding = false;
     std::array<DelayLine, 8> diffusers;
     float maxLengthStep = 0.03f;
-    float lfoIncrement = 0.0f;
     SmoothedValue earlyLevel, lateLevel, modulationDepth;
     std::array<int32_t, 8> diffuserLength {};
 };
