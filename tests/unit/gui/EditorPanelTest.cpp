@@ -43,6 +43,12 @@ TEST_F (Panel, EveryChildSitsWhereTheLayoutPutsIt)
         EXPECT_EQ (knob->slider.getTextBoxHeight(), 15) << names[i];
     }
     EXPECT_EQ (panel.getZoomBox().getBounds(), layout::zoomBox);
+    const juce::Label* zoomLabel = nullptr;
+    for (auto* child : panel.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && label->getText() == "ZOOM")
+            zoomLabel = label;
+    ASSERT_NE (zoomLabel, nullptr);
+    EXPECT_EQ (zoomLabel->getBounds(), layout::zoomLabel);
 
     // Nothing else is on the panel yet apart from the hidden tooltip window and the zoom label.
     int visibleChildren = 0;
