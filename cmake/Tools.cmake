@@ -7,3 +7,9 @@ tarnwell_add_warnings(${TARNWELL_RENDER_SOURCES})
 add_executable(tarnwell-logo ${PROJECT_SOURCE_DIR}/tools/logo/MakeLogo.cpp)
 tarnwell_link_shared_code(tarnwell-logo)
 tarnwell_add_warnings(${PROJECT_SOURCE_DIR}/tools/logo/MakeLogo.cpp)
+
+# Shows the editor on screen with the demo phrase playing in real time and saves PNGs of it.
+file(GLOB TARNWELL_LIVEVIEW_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/liveview/*.cpp)
+add_executable(tarnwell-liveview ${TARNWELL_LIVEVIEW_SOURCES} ${PROJECT_SOURCE_DIR}/tools/render/DemoPhrase.cpp)
+tarnwell_link_shared_code(tarnwell-liveview)
+tarnwell_add_warnings(${TARNWELL_LIVEVIEW_SOURCES})

@@ -1,0 +1,96 @@
+// Shows the real editor on screen while the demo phrase plays through the processor in real
+// time, and saves the window as PNG at 100 % and 200 % at the same moment of the phrase.
+//
+//   tarnwell-liveview <output folder> [seconds into the phrase, default 2.5]
+//
+// Run it under a display (for instance xvfb-run -s "-screen 0 2400x1600x24").
+
+#include "PhrasePlayer.h"
+
+#include "../render/DemoPhrase.h"
+
+#include "PluginProcessor.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <iostream>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 256;
+constexpr double pauseSeconds = 1.6;   // lets the tail ring out between repeats
+constexpr int baseWidth = 1100, baseHeight = 690;
+
+/** Pumps messages until the loop next passes the given position. */
+void waitForLoopPosition (const PhrasePlayer& player, double seconds)
+{
+    const int loops = player.getLoopsCompleted();
+    // Wait for a fresh pass, so each grab shows the same moment after the same history.
+    while (player.getLoopsCompleted() == loops)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    while (player.getLoopPositionSeconds() < seconds)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+}
+
+void describeAnalysis (TarnwellAudioProcessor& processor)
+{
+    tarnwell::SmartSnapshot snapshot;
+    processor.getEngine().getSmartAnalyser().copySnapshot (snapshot);
+    std::cout << "  note " << snapshot.noteHz << " Hz (valid " << snapshot.pitchValid << "), partials "
+              << snapshot.numPartials << ", clash cut " << snapshot.clashCutDb << " dB, frame " << snapshot.frameCounter
+              << ", meters " << processor.meterLeft.load() << " / " << processor.meterRight.load() << "\n";
+}
+
+bool savePng (const juce::Image& image, const juce::File& file)
+{
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    juce::PNGImageFormat png;
+    return stream.openedOk() && png.writeImageToStream (image, stream);
+}
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    if (argc < 2)
+    {
+        std::cerr << "usage: tarnwell-liveview <output folder> [seconds into the phrase]\n";
+        return 2;
+    }
+    const juce::File folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
+    const double grabSeconds = argc > 2 ? juce::String (argv[2]).getDoubleValue() : 2.5;
+    folder.createDirectory();
+
+    // Count as a standalone application, so that JUCE installs its own X error handlers: a
+    // display without a window manager lacks some of the atoms it asks for.
+    juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
+    juce::ScopedJuceInitialiser_GUI gui;
+    TarnwellAudioProcessor processor;
+    PhrasePlayer player (processor, synthesiseDemoPhrase (sampleRate), sampleRate, blockSize, pauseSeconds);
+    player.start();
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+    editor->setTopLeftPosition (0, 0);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+
+    int failures = 0;
+    for (const int percent : { 100, 200 })
+    {
+        editor->setSize (baseWidth * percent / 100, baseHeight * percent / 100);
+        waitForLoopPosition (player, grabSeconds);
+        const auto file = folder.getChildFile ("liveview-" + juce::String (percent) + ".png");
+        const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+        const bool saved = savePng (image, file);
+        failures += saved ? 0 : 1;
+        std::cout << (saved ? "saved " : "could not save ") << file.getFullPathName() << " (" << image.getWidth() << " x "
+                  << image.getHeight() << ") at " << player.getLoopPositionSeconds() << " s\n";
+        describeAnalysis (processor);
+    }
+
+    processor.editorBeingDeleted (editor.get());
+    editor.reset();
+    player.stop();
+    return failures == 0 ? 0 : 1;
+}
