@@ -1,7 +1,7 @@
 // Shows the real editor on screen while the demo phrase plays through the processor in real
 // time, and saves the window as PNG at 100 % and 200 % at the same moment of the phrase.
 //
-//   tarnwell-liveview <output folder> [seconds into the phrase, default 2.5]
+//   tarnwell-liveview <output folder> [seconds into the phrase, default 2.05]
 //
 // Run it under a display (for instance xvfb-run -s "-screen 0 2400x1600x24").
 
@@ -14,6 +14,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <iostream>
+#include <utility>
 
 namespace
 {
@@ -21,6 +22,10 @@ constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 256;
 constexpr double pauseSeconds = 1.6;   // lets the tail ring out between repeats
 constexpr int baseWidth = 1100, baseHeight = 690;
+
+// A long tail and SMART at full strength, so that the third note's onset (about 2 s into the
+// phrase) lands on a ringing tail and the cut is deep enough to see.
+constexpr std::pair<const char*, float> demoSettings[] { { "strength", 1.0f }, { "decay", 4.0f }, { "mix", 0.5f } };
 
 /** Pumps messages until the loop next passes the given position. */
 void waitForLoopPosition (const PhrasePlayer& player, double seconds)
@@ -59,7 +64,7 @@ int main (int argc, char* argv[])
         return 2;
     }
     const juce::File folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
-    const double grabSeconds = argc > 2 ? juce::String (argv[2]).getDoubleValue() : 2.5;
+    const double grabSeconds = argc > 2 ? juce::String (argv[2]).getDoubleValue() : 2.05;
     folder.createDirectory();
 
     // Count as a standalone application, so that JUCE installs its own X error handlers: a
@@ -67,6 +72,11 @@ int main (int argc, char* argv[])
     juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
     juce::ScopedJuceInitialiser_GUI gui;
     TarnwellAudioProcessor processor;
+    for (const auto& [id, value] : demoSettings)
+    {
+        auto* parameter = processor.getParameterTree().getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    }
     PhrasePlayer player (processor, synthesiseDemoPhrase (sampleRate), sampleRate, blockSize, pauseSeconds);
     player.start();
 
