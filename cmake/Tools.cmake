@@ -13,3 +13,9 @@ file(GLOB TARNWELL_LIVEVIEW_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tool
 add_executable(tarnwell-liveview ${TARNWELL_LIVEVIEW_SOURCES} ${PROJECT_SOURCE_DIR}/tools/render/DemoPhrase.cpp)
 tarnwell_link_shared_code(tarnwell-liveview)
 tarnwell_add_warnings(${TARNWELL_LIVEVIEW_SOURCES})
+
+# Paints the whole editor at 100 % and 200 % into PNG files, to look at.
+file(GLOB TARNWELL_EDITOR_SHOT_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/editor-shot/*.cpp)
+add_executable(tarnwell-editor-shot ${TARNWELL_EDITOR_SHOT_SOURCES})
+tarnwell_link_shared_code(tarnwell-editor-shot)
+tarnwell_add_warnings(${TARNWELL_EDITOR_SHOT_SOURCES})

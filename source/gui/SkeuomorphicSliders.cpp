@@ -135,7 +135,7 @@ juce::Slider::SliderLayout SkeuomorphicLookAndFeel::getSliderLayout (juce::Slide
     if (slider.getSliderStyle() == juce::Slider::RotaryHorizontalVerticalDrag)
     {
         const int width = slider.getWidth(), height = slider.getHeight();
-        const int t = std::min (slider.getTextBoxHeight(), height);
+        const int t = slider.getTextBoxPosition() == juce::Slider::NoTextBox ? 0 : std::min (slider.getTextBoxHeight(), height);
         layout.sliderBounds = { 0, 0, width, height - t };
         layout.textBoxBounds = { 0, height - t, width, t };
     }
