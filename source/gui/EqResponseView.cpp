@@ -17,7 +17,10 @@ constexpr float lowCutOffBelowHz = 20.5f;
 constexpr float highCutOffAboveHz = 19900.0f;
 } // namespace
 
-EqResponseView::EqResponseView (TarnwellAudioProcessor& owner) : processor (owner) {}
+EqResponseView::EqResponseView (TarnwellAudioProcessor& owner) : processor (owner)
+{
+    setOpaque (true);
+}
 
 EqResponseView::~EqResponseView() = default;
 
@@ -46,19 +49,22 @@ float EqResponseView::responseDb (float frequencyHz, float lowCutHz, float highC
 
 void EqResponseView::paint (juce::Graphics& g)
 {
-    drawScreen (g, getLocalBounds().toFloat(), 4.0f);
-
     const float plotWidth = juce::jmax (static_cast<float> (getWidth()) - 2.0f * inset, 0.0f);
     const float plotHeight = juce::jmax (static_cast<float> (getHeight()) - 2.0f * inset, 0.0f);
     const auto x = [plotWidth] (double hz)
     { return inset + plotWidth * static_cast<float> (std::log (hz / 20.0) / std::log (1000.0)); };
 
-    if (plotHeight > 0.0f)
-    {
-        g.setColour (withAlphaByte (Palette::ink, 26));
-        for (const double hz : { 100.0, 1000.0, 10000.0 })
-            g.fillRect (std::trunc (x (hz)), inset, 1.0f, plotHeight);
-    }
+    backdrop.draw (g, *this,
+                   [&] (juce::Graphics& cached)
+                   {
+                       drawScreen (cached, getLocalBounds().toFloat(), 4.0f);
+                       if (plotHeight > 0.0f)
+                       {
+                           cached.setColour (withAlphaByte (Palette::ink, 26));
+                           for (const double hz : { 100.0, 1000.0, 10000.0 })
+                               cached.fillRect (std::trunc (x (hz)), inset, 1.0f, plotHeight);
+                       }
+                   });
 
     auto& tree = processor.getParameterTree();
     const float lowCut = tree.getRawParameterValue (ids::lowCut)->load();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/CachedBackdrop.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class TarnwellAudioProcessor;
@@ -26,6 +28,7 @@ private:
     TarnwellAudioProcessor& processor;
     float shownLowCut = -1.0f;
     float shownHighCut = -1.0f;
+    CachedBackdrop backdrop;   // the glass and grid
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EqResponseView)
 };

@@ -49,7 +49,10 @@ struct HarmonicScope::Plot
     float y (float db) const noexcept { return plotTop + height * juce::jlimit (0.0f, 1.0f, (-6.0f - db) / 90.0f); }
 };
 
-HarmonicScope::HarmonicScope (TarnwellAudioProcessor& owner) : processor (owner) {}
+HarmonicScope::HarmonicScope (TarnwellAudioProcessor& owner) : processor (owner)
+{
+    setOpaque (true);
+}
 
 HarmonicScope::~HarmonicScope() = default;
 
@@ -72,21 +75,28 @@ bool HarmonicScope::setSnapshot (const SmartSnapshot& copy)
     return true;
 }
 
+HarmonicScope::Plot HarmonicScope::makePlot() const
+{
+    Plot plot;
+    plot.width = juce::jmax (static_cast<float> (getWidth()) - 20.0f, 0.0f);
+    plot.height = juce::jmax (0.0f, juce::jmax (0.0f, juce::jmax (0.0f, static_cast<float> (getHeight()) - 16.0f) + 8.0f - plotTop) - 13.0f);
+    plot.bottom = plotTop + plot.height;
+    return plot;
+}
+
 void HarmonicScope::paint (juce::Graphics& g)
 {
-    const float w = static_cast<float> (getWidth());
-    const float h = static_cast<float> (getHeight());
-    drawScreen (g, getLocalBounds().toFloat(), 5.0f);
-
-    Plot plot;
-    plot.width = juce::jmax (w - 20.0f, 0.0f);
-    plot.height = juce::jmax (0.0f, juce::jmax (0.0f, juce::jmax (0.0f, h - 16.0f) + 8.0f - plotTop) - 13.0f);
-    plot.bottom = plotTop + plot.height;
-
-    paintGrid (g, plot);
+    const auto plot = makePlot();
+    // The legend sits above the plot, so it can be kept with the grid and drawn before the curves.
+    backdrop.draw (g, *this,
+                   [this, &plot] (juce::Graphics& cached)
+                   {
+                       drawScreen (cached, getLocalBounds().toFloat(), 5.0f);
+                       paintGrid (cached, plot);
+                       paintLegend (cached);
+                   });
     paintSpectra (g, plot);
     paintPartialsAndNote (g, plot);
-    paintLegend (g);
 
     if (! snapshotCopy.smartOn)
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/SmartSnapshot.h"
+#include "gui/CachedBackdrop.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -32,6 +33,7 @@ public:
 
 private:
     struct Plot;
+    Plot makePlot() const;
     void paintGrid (juce::Graphics& g, const Plot& plot) const;
     void paintSpectra (juce::Graphics& g, const Plot& plot) const;
     void paintPartialsAndNote (juce::Graphics& g, const Plot& plot) const;
@@ -43,6 +45,7 @@ private:
     std::array<float, SmartSnapshot::numBands> smoothedRemovedDb {};
     std::uint32_t lastFrameCounter = 0;
     bool firstFrame = true;
+    CachedBackdrop backdrop;   // the glass, grid, labels and legend
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HarmonicScope)
 };

@@ -15,7 +15,10 @@ constexpr float lowestNamedHz = 20.0f;
 constexpr float clashShownAboveDb = -0.5f;   // a cut deeper than this is shown in pink
 } // namespace
 
-NoteReadout::NoteReadout() = default;
+NoteReadout::NoteReadout()
+{
+    setOpaque (true);
+}
 NoteReadout::~NoteReadout() = default;
 
 NoteReadout::Reading NoteReadout::readingFrom (const SmartSnapshot& copy, bool smartOn)
@@ -60,8 +63,6 @@ bool NoteReadout::setReading (const Reading& reading)
 
 void NoteReadout::paint (juce::Graphics& g)
 {
-    drawScreen (g, getLocalBounds().toFloat(), 5.0f);
-
     const float innerWidth = juce::jmax (static_cast<float> (getWidth()) - 20.0f, 0.0f);
     const float innerHeight = juce::jmax (static_cast<float> (getHeight()) - 12.0f, 0.0f);
     const float leftWidth = 0.54f * innerWidth;
@@ -73,20 +74,31 @@ void NoteReadout::paint (juce::Graphics& g)
     float rightRest = innerHeight;
     const auto takeRight = [&rightRest] (float wanted) { const float got = juce::jmin (rightRest, wanted); rightRest -= got; return got; };
 
-    const float captionHeight = takeLeft (12.0f);
-    g.setColour (Palette::inkDim);
-    g.setFont (stencilFont (9.0f));
-    g.drawText ("DRY NOTE", juce::Rectangle<float> (10.0f, 6.0f, leftWidth, captionHeight), juce::Justification::centredLeft, true);
+    const juce::Rectangle<float> noteCaption (10.0f, 6.0f, leftWidth, takeLeft (12.0f));
+    const juce::Rectangle<float> note (10.0f, noteCaption.getBottom(), leftWidth, takeLeft (30.0f));
+    // The tuning bar spans -50 to +50 cents; the needle stops at its ends.
+    const juce::Rectangle<float> bar (10.0f, note.getBottom() + 2.0f, juce::jmax (leftWidth - 6.0f, 0.0f),
+                                      juce::jmax (juce::jmin (leftRest, 8.0f) - 4.0f, 0.0f));
+    const juce::Rectangle<float> frequency (rightX, 6.0f, rightWidth, takeRight (16.0f));
+    const float gap = takeRight (4.0f);
+    const juce::Rectangle<float> cutCaption (rightX, frequency.getBottom() + gap, rightWidth, takeRight (12.0f));
+    const juce::Rectangle<float> cut (rightX, cutCaption.getBottom(), rightWidth, takeRight (20.0f));
 
-    const float noteTop = 6.0f + captionHeight;
-    const float noteHeight = takeLeft (30.0f);
+    // The glass and the captions never change: they are kept.
+    backdrop.draw (g, *this,
+                   [&] (juce::Graphics& cached)
+                   {
+                       drawScreen (cached, getLocalBounds().toFloat(), 5.0f);
+                       cached.setColour (Palette::inkDim);
+                       cached.setFont (stencilFont (9.0f));
+                       cached.drawText ("DRY NOTE", noteCaption, juce::Justification::centredLeft, true);
+                       cached.drawText ("CLASH CUT", cutCaption, juce::Justification::centredRight, true);
+                   });
+
     g.setColour (shown.hasPitch ? Palette::accent.brighter (0.2f) : withAlphaByte (Palette::inkDim, 128));
     g.setFont (monoFont (24.0f));
-    g.drawText (shown.noteText, juce::Rectangle<float> (10.0f, noteTop, leftWidth, noteHeight), juce::Justification::centredLeft, true);
+    g.drawText (shown.noteText, note, juce::Justification::centredLeft, true);
 
-    // The tuning bar spans -50 to +50 cents; the needle stops at its ends.
-    const juce::Rectangle<float> bar (10.0f, noteTop + noteHeight + 2.0f, juce::jmax (leftWidth - 6.0f, 0.0f),
-                                      juce::jmax (juce::jmin (leftRest, 8.0f) - 4.0f, 0.0f));
     g.setColour (Palette::background.brighter (0.08f));
     g.fillRoundedRectangle (bar, 2.0f);
     g.setColour (withAlphaByte (Palette::ink, 64));
@@ -98,28 +110,16 @@ void NoteReadout::paint (juce::Graphics& g)
         g.fillRoundedRectangle (needleX - 2.0f, bar.getY() - 1.5f, 4.0f, bar.getHeight() + 3.0f, 1.5f);
     }
 
-    const float frequencyHeight = takeRight (16.0f);
     g.setColour (shown.hasPitch ? Palette::ink : withAlphaByte (Palette::inkDim, 153));
     g.setFont (boldFont (12.5f));
-    g.drawText (shown.frequencyText, juce::Rectangle<float> (rightX, 6.0f, rightWidth, frequencyHeight),
-                juce::Justification::centredRight, true);
+    g.drawText (shown.frequencyText, frequency, juce::Justification::centredRight, true);
 
-    const float gapHeight = takeRight (4.0f);
-    const float cutCaptionTop = 6.0f + frequencyHeight + gapHeight;
-    const float cutCaptionHeight = takeRight (12.0f);
-    g.setColour (Palette::inkDim);
-    g.setFont (stencilFont (9.0f));
-    g.drawText ("CLASH CUT", juce::Rectangle<float> (rightX, cutCaptionTop, rightWidth, cutCaptionHeight),
-                juce::Justification::centredRight, true);
-
-    const float cutHeight = takeRight (20.0f);
     if (! shown.smartOn)
         g.setColour (withAlphaByte (Palette::inkDim, 153));
     else
         g.setColour (shown.cutDb < clashShownAboveDb ? Palette::pink : withAlphaByte (Palette::ink, 204));
     g.setFont (boldFont (17.0f));
-    g.drawText (shown.cutText, juce::Rectangle<float> (rightX, cutCaptionTop + cutCaptionHeight, rightWidth, cutHeight),
-                juce::Justification::centredRight, true);
+    g.drawText (shown.cutText, cut, juce::Justification::centredRight, true);
 }
 
 } // namespace tarnwell

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/SmartSnapshot.h"
+#include "gui/CachedBackdrop.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -39,6 +40,7 @@ public:
 
 private:
     Reading shown;
+    CachedBackdrop backdrop;   // the glass and the two captions
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NoteReadout)
 };

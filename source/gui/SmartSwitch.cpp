@@ -13,7 +13,10 @@ namespace
 constexpr float corner = 9.0f;
 }
 
-SmartSwitch::SmartSwitch() = default;
+SmartSwitch::SmartSwitch()
+{
+    setOpaque (true);
+}
 SmartSwitch::~SmartSwitch() = default;
 
 float SmartSwitch::activityForCut (float clashCutDb) noexcept
@@ -40,6 +43,7 @@ void SmartSwitch::paintButton (juce::Graphics& g, bool highlighted, bool down)
     const float h1 = juce::jmax (static_cast<float> (getHeight()) - 2.0f, 0.0f);
     const bool on = getToggleState();
     const juce::Rectangle<float> body (1.0f, 1.0f, w1, h1);
+    backdrop.draw (g, *this, [] (juce::Graphics&) {});
 
     g.setColour (withAlphaByte (juce::Colours::black, 128));
     g.fillRoundedRectangle (body.translated (0.0f, 2.0f), corner);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/CachedBackdrop.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace tarnwell
@@ -27,6 +29,7 @@ protected:
 
 private:
     float activity = 0.0f;
+    CachedBackdrop backdrop;   // the panel behind the rounded corners, so the glow repaints alone
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SmartSwitch)
 };

@@ -9,7 +9,10 @@
 namespace tarnwell
 {
 
-StereoMeter::StereoMeter (TarnwellAudioProcessor& owner) : processor (owner) {}
+StereoMeter::StereoMeter (TarnwellAudioProcessor& owner) : processor (owner)
+{
+    setOpaque (true);
+}
 
 StereoMeter::~StereoMeter() = default;
 
@@ -17,7 +20,7 @@ void StereoMeter::paint (juce::Graphics& g)
 {
     const float w = static_cast<float> (getWidth());
     const float h = static_cast<float> (getHeight());
-    drawScreen (g, getLocalBounds().toFloat(), 3.0f);
+    backdrop.draw (g, *this, [this] (juce::Graphics& cached) { drawScreen (cached, getLocalBounds().toFloat(), 3.0f); });
 
     const float barWidth = (w - 9.0f) * 0.5f;
     const float pitch = (h - 6.0f) / static_cast<float> (numSegments);

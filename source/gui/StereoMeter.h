@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/CachedBackdrop.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class TarnwellAudioProcessor;
@@ -23,6 +25,7 @@ public:
 
 private:
     TarnwellAudioProcessor& processor;
+    CachedBackdrop backdrop;   // the glass
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StereoMeter)
 };

@@ -55,7 +55,10 @@ struct TailView::Plot
     float y (float db) const noexcept { return plotTop + height * juce::jlimit (0.0f, 1.0f, -db / -floorDb); }
 };
 
-TailView::TailView (TarnwellAudioProcessor& owner) : processor (owner) {}
+TailView::TailView (TarnwellAudioProcessor& owner) : processor (owner)
+{
+    setOpaque (true);
+}
 
 TailView::~TailView() = default;
 
@@ -69,22 +72,39 @@ bool TailView::setShownValues (const Values& values, float wetLevelDb)
 {
     if (values == shownValues && std::abs (wetLevelDb - levelDb) <= 0.3f)
         return false;
+    if (values != shownValues)
+        backdrop.invalidate();
     shownValues = values;
     levelDb = wetLevelDb;
     repaint();
     return true;
 }
 
-void TailView::paint (juce::Graphics& g)
+TailView::Plot TailView::makePlot() const
 {
     const float w = static_cast<float> (getWidth());
     const float h = static_cast<float> (getHeight());
-    drawScreen (g, getLocalBounds().toFloat(), 5.0f);
-
     Plot plot;
     plot.width = juce::jmax (0.0f, juce::jmax (0.0f, w - 20.0f) - 18.0f);
     plot.height = juce::jmax (0.0f, juce::jmax (0.0f, juce::jmax (0.0f, h - 16.0f) + 8.0f - plotTop) - 13.0f);
     plot.bottom = plotTop + plot.height;
+    const double decay = juce::jmax (static_cast<double> (shownValues[2]), 0.2);
+    plot.spanSeconds = juce::jmax (shownValues[1] * 0.001 + decay * 1.08, 0.25);
+    return plot;
+}
+
+void TailView::paint (juce::Graphics& g)
+{
+    // Only the wet level moves from tick to tick; the rest is kept until a value changes.
+    backdrop.draw (g, *this, [this] (juce::Graphics& cached) { paintStatic (cached); });
+    paintLevelBar (g, makePlot());
+}
+
+void TailView::paintStatic (juce::Graphics& g) const
+{
+    const float w = static_cast<float> (getWidth());
+    drawScreen (g, getLocalBounds().toFloat(), 5.0f);
+    const auto plot = makePlot();
 
     const int type = juce::jlimit (0, 2, juce::roundToInt (shownValues[0]));
     const float pre = shownValues[1];
@@ -93,7 +113,6 @@ void TailView::paint (juce::Graphics& g)
     const float size = shownValues[3], damping = shownValues[4], character = shownValues[5];
     // SMART holds the wet back by at least one analysis frame: the view shows where that lifts the pre-delay.
     const bool smartMinimum = shownValues[7] > 0.5f && pre > shownValues[6] + 0.5f;
-    plot.spanSeconds = juce::jmax (preSeconds + decay * 1.08, 0.25);
 
     g.setFont (boldFont (9.0f));
     if (plot.width > 0.0f)
@@ -145,7 +164,10 @@ void TailView::paint (juce::Graphics& g)
     g.setColour (Palette::accent);
     g.drawText ("RT60 " + juce::String (decay, decay < 10.0 ? 2 : 1) + " s",
                 juce::Rectangle<float> (w - 118.0f, 5.0f, 108.0f, 14.0f), juce::Justification::centredRight, true);
+}
 
+void TailView::paintLevelBar (juce::Graphics& g, const Plot& plot) const
+{
     const juce::Rectangle<float> bar (plotLeft + plot.width + 7.0f, plotTop, 6.0f, plot.height);
     g.setColour (Palette::background);
     g.fillRoundedRectangle (bar, 2.0f);

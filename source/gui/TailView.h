@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/CachedBackdrop.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -34,6 +36,9 @@ public:
 
 private:
     struct Plot;
+    Plot makePlot() const;
+    void paintStatic (juce::Graphics& g) const;
+    void paintLevelBar (juce::Graphics& g, const Plot& plot) const;
     void paintTimeTicks (juce::Graphics& g, const Plot& plot) const;
     void paintDecay (juce::Graphics& g, const Plot& plot, double startSeconds, float startDb, double decaySeconds) const;
     void paintHighs (juce::Graphics& g, const Plot& plot, double startSeconds, float startDb, double decaySeconds) const;
@@ -42,6 +47,7 @@ private:
     TarnwellAudioProcessor& processor;
     Values shownValues {};
     float levelDb = -90.0f;
+    CachedBackdrop backdrop;   // everything but the wet level bar, painted again when a value changes
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TailView)
 };

@@ -1,7 +1,11 @@
 // Shows the real editor on screen while the demo phrase plays through the processor in real
 // time, and saves the window as PNG at 100 % and 200 % at the same moment of the phrase.
 //
-//   tarnwell-liveview <output folder> [seconds into the phrase, default 2.05]
+//   tarnwell-liveview <output folder> [seconds into the phrase, default 2.05] [seconds to measure, default 10]
+//
+// It also measures what the editor costs the process while everything runs: process CPU time
+// less the time spent in processBlock, with the editor open at each zoom, against the same
+// measure with no editor.
 //
 // Run it under a display (for instance xvfb-run -s "-screen 0 2400x1600x24").
 
@@ -13,6 +17,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <ctime>
 #include <iostream>
 #include <utility>
 
@@ -47,6 +52,18 @@ void describeAnalysis (TarnwellAudioProcessor& processor)
               << ", meters " << processor.meterLeft.load() << " / " << processor.meterRight.load() << "\n";
 }
 
+/** Share of one core the process spends outside processBlock while messages are pumped. */
+double measureOutsideAudio (const PhrasePlayer& player, double seconds)
+{
+    const auto cpuStart = std::clock();
+    const double audioStart = player.getProcessingSeconds();
+    const double wallStart = juce::Time::getMillisecondCounterHiRes();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (static_cast<int> (seconds * 1000.0));
+    const double wall = (juce::Time::getMillisecondCounterHiRes() - wallStart) * 0.001;
+    const double cpu = static_cast<double> (std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    return (cpu - (player.getProcessingSeconds() - audioStart)) / wall;
+}
+
 bool savePng (const juce::Image& image, const juce::File& file)
 {
     file.deleteFile();
@@ -65,6 +82,7 @@ int main (int argc, char* argv[])
     }
     const juce::File folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
     const double grabSeconds = argc > 2 ? juce::String (argv[2]).getDoubleValue() : 2.05;
+    const double measureSeconds = argc > 3 ? juce::String (argv[3]).getDoubleValue() : 10.0;
     folder.createDirectory();
 
     // Count as a standalone application, so that JUCE installs its own X error handlers: a
@@ -79,6 +97,8 @@ int main (int argc, char* argv[])
     }
     PhrasePlayer player (processor, synthesiseDemoPhrase (sampleRate), sampleRate, blockSize, pauseSeconds);
     player.start();
+    const double withoutEditor = measureOutsideAudio (player, measureSeconds);
+    std::cout << "without editor: " << 100.0 * withoutEditor << " % of one core outside processBlock\n";
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
     editor->setTopLeftPosition (0, 0);
@@ -89,14 +109,19 @@ int main (int argc, char* argv[])
     for (const int percent : { 100, 200 })
     {
         editor->setSize (baseWidth * percent / 100, baseHeight * percent / 100);
+        const double withEditor = measureOutsideAudio (player, measureSeconds);
+        std::cout << "editor at " << percent << " %: " << 100.0 * withEditor << " % of one core outside processBlock, "
+                  << 100.0 * (withEditor - withoutEditor) << " % more than without editor\n";
+
         waitForLoopPosition (player, grabSeconds);
+        const double grabbedAt = player.getLoopPositionSeconds();
         const auto file = folder.getChildFile ("liveview-" + juce::String (percent) + ".png");
         const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+        describeAnalysis (processor);
         const bool saved = savePng (image, file);
         failures += saved ? 0 : 1;
         std::cout << (saved ? "saved " : "could not save ") << file.getFullPathName() << " (" << image.getWidth() << " x "
-                  << image.getHeight() << ") at " << player.getLoopPositionSeconds() << " s\n";
-        describeAnalysis (processor);
+                  << image.getHeight() << ") at " << grabbedAt << " s into the phrase\n";
     }
 
     processor.editorBeingDeleted (editor.get());

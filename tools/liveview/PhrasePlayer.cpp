@@ -44,7 +44,9 @@ void PhrasePlayer::run()
         for (int channel = 0; channel < 2; ++channel)
             for (int i = 0; i < blockSize; ++i)
                 block.setSample (channel, i, loop.getSample (channel, (position + i) % loopLength));
+        const double started = juce::Time::getMillisecondCounterHiRes();
         processor.processBlock (block, midi);
+        processingSeconds = processingSeconds.load() + (juce::Time::getMillisecondCounterHiRes() - started) * 0.001;
 
         position += blockSize;
         if (position >= loopLength)

@@ -22,6 +22,8 @@ public:
     double getLoopPositionSeconds() const noexcept { return loopPositionSeconds.load(); }
     double getLoopLengthSeconds() const noexcept { return loopLength / sampleRate; }
     int getLoopsCompleted() const noexcept { return loopsCompleted.load(); }
+    /** Wall time spent inside processBlock so far: the audio thread's share of the CPU. */
+    double getProcessingSeconds() const noexcept { return processingSeconds.load(); }
 
 private:
     void run() override;
@@ -33,4 +35,5 @@ private:
     const int loopLength;
     std::atomic<double> loopPositionSeconds { 0.0 };
     std::atomic<int> loopsCompleted { 0 };
+    std::atomic<double> processingSeconds { 0.0 };
 };
