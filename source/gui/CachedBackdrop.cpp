@@ -14,12 +14,14 @@ void CachedBackdrop::draw (juce::Graphics& g, juce::Component& owner, const std:
 
     if (image.isNull() || bounds != paintedBounds || ! juce::approximatelyEqual (scale, paintedScale))
     {
-        image = juce::Image (juce::Image::ARGB, juce::jmax (1, static_cast<int> (std::ceil (static_cast<float> (bounds.getWidth()) * scale))),
+        // Over a parent the picture is opaque, and an image without alpha copies fastest.
+        auto* parent = owner.getParentComponent();
+        image = juce::Image (parent != nullptr && owner.isOpaque() ? juce::Image::RGB : juce::Image::ARGB, juce::jmax (1, static_cast<int> (std::ceil (static_cast<float> (bounds.getWidth()) * scale))),
                              juce::jmax (1, static_cast<int> (std::ceil (static_cast<float> (bounds.getHeight()) * scale))), true,
                              juce::SoftwareImageType());
         juce::Graphics cached (image);
         cached.addTransform (juce::AffineTransform::scale (scale));
-        if (auto* parent = owner.getParentComponent())
+        if (parent != nullptr)
         {
             juce::Graphics::ScopedSaveState saved (cached);
             cached.setOrigin (-bounds.getPosition());

@@ -71,7 +71,9 @@ bool HarmonicScope::setSnapshot (const SmartSnapshot& copy)
         smoothedRemovedDb[band] += (copy.removedDb[band] - smoothedRemovedDb[band]) * smoothing;
     }
     firstFrame = false;
-    repaint();
+    // Everything that moves lies inside the plot; the legend and the labels around it stay.
+    const auto plot = makePlot();
+    repaint (juce::Rectangle<float> (plotLeft, plotTop, plot.width, plot.height).expanded (2.0f).getSmallestIntegerContainer());
     return true;
 }
 

@@ -11,7 +11,9 @@ namespace tarnwell
 namespace
 {
 constexpr float corner = 9.0f;
-}
+constexpr float ledX = 23.0f;
+constexpr float ledRadius = 6.0f;
+} // namespace
 
 SmartSwitch::SmartSwitch()
 {
@@ -29,7 +31,10 @@ void SmartSwitch::setActivity (float newActivity)
     if (std::abs (newActivity - activity) <= 0.02f)
         return;
     activity = newActivity;
-    repaint();
+    // Only the lamp and its glow (3.2 radii around it) change.
+    repaint (juce::Rectangle<float> (0.0f, 0.0f, 46.0f, 46.0f)
+                 .withCentre ({ ledX, juce::jmax (static_cast<float> (getHeight()) - 2.0f, 0.0f) / 2.0f + 1.0f })
+                 .getSmallestIntegerContainer());
 }
 
 float SmartSwitch::ledLevel() const noexcept
@@ -76,7 +81,7 @@ void SmartSwitch::paintButton (juce::Graphics& g, bool highlighted, bool down)
         g.drawRoundedRectangle (body, corner, 1.1f);
     }
 
-    drawLed (g, { 23.0f, h1 / 2.0f + 1.0f }, 6.0f, Palette::cyan, ledLevel());
+    drawLed (g, { ledX, h1 / 2.0f + 1.0f }, ledRadius, Palette::cyan, ledLevel());
 
     // Text on the left, the ON/OFF badge in a slot of up to 40 pixels on the right.
     const float column = juce::jmax (juce::jmax (w1 + 1.0f - 41.0f, 0.0f) - 8.0f, 0.0f);

@@ -72,11 +72,20 @@ bool TailView::setShownValues (const Values& values, float wetLevelDb)
 {
     if (values == shownValues && std::abs (wetLevelDb - levelDb) <= 0.3f)
         return false;
-    if (values != shownValues)
-        backdrop.invalidate();
+    const bool valuesChanged = values != shownValues;
     shownValues = values;
     levelDb = wetLevelDb;
-    repaint();
+    if (valuesChanged)
+    {
+        backdrop.invalidate();
+        repaint();
+    }
+    else
+    {
+        // Most ticks only move the wet level: repaint its bar alone.
+        const auto plot = makePlot();
+        repaint (juce::Rectangle<float> (plotLeft + plot.width + 7.0f, plotTop, 6.0f, plot.height).expanded (1.0f).getSmallestIntegerContainer());
+    }
     return true;
 }
 

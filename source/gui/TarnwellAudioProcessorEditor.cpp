@@ -35,6 +35,9 @@ TarnwellAudioProcessorEditor::TarnwellAudioProcessorEditor (TarnwellAudioProcess
                                  layout::logo.getHeight(), 2.0f, 31);
 
     setSize (layout::panelWidth, layout::panelHeight);
+    // The panel covers the window with opaque paint, so the window need not fill behind it
+    // whenever a display repaints.
+    setOpaque (true);
     startTimer (33);
     // Every control shows the current state before the first paint.
     timerCallback();

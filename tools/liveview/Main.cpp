@@ -109,6 +109,8 @@ int main (int argc, char* argv[])
     for (const int percent : { 100, 200 })
     {
         editor->setSize (baseWidth * percent / 100, baseHeight * percent / 100);
+        // The first full paint at a new size is not what the editor costs from then on.
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1500);
         const double withEditor = measureOutsideAudio (player, measureSeconds);
         std::cout << "editor at " << percent << " %: " << 100.0 * withEditor << " % of one core outside processBlock, "
                   << 100.0 * (withEditor - withoutEditor) << " % more than without editor\n";
