@@ -8,6 +8,8 @@ packages=(
     juce-modules-source          # JUCE 7 modules and CMake support (pulls in X11, ALSA, freetype... headers)
     libgtest-dev                 # unit and host tests
     libbenchmark-dev             # benchmarks
+    xvfb                         # the live view tool's screen (tools/liveview)
+    imagemagick                  # the live view tool's grab of the real window
 )
 
 missing=()

@@ -64,6 +64,18 @@ double measureOutsideAudio (const PhrasePlayer& player, double seconds)
     return (cpu - (player.getProcessingSeconds() - audioStart)) / wall;
 }
 
+/** The real window as the X server shows it, through ImageMagick's import when it is there. */
+void grabScreen (juce::Component& window, const juce::File& file)
+{
+    juce::ChildProcess import;
+    const juce::String crop = juce::String (window.getWidth()) + "x" + juce::String (window.getHeight()) + "+0+0";
+    if (import.start (juce::StringArray { "import", "-window", "root", "-crop", crop, "+repage", file.getFullPathName() })
+        && import.waitForProcessToFinish (20000) && import.getExitCode() == 0)
+        std::cout << "saved the screen as " << file.getFullPathName() << "\n";
+    else
+        std::cout << "no screen grab (ImageMagick's import is needed for it)\n";
+}
+
 bool savePng (const juce::Image& image, const juce::File& file)
 {
     file.deleteFile();
@@ -120,6 +132,7 @@ int main (int argc, char* argv[])
         const auto file = folder.getChildFile ("liveview-" + juce::String (percent) + ".png");
         const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
         describeAnalysis (processor);
+        grabScreen (*editor, folder.getChildFile ("liveview-" + juce::String (percent) + "-screen.png"));
         const bool saved = savePng (image, file);
         failures += saved ? 0 : 1;
         std::cout << (saved ? "saved " : "could not save ") << file.getFullPathName() << " (" << image.getWidth() << " x "
