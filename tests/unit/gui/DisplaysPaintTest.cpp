@@ -141,6 +141,36 @@ TEST_F (TailViewTest, StoresAndRepaintsOnlyOnChange)
     EXPECT_NEAR (tarnwell::TailView::wetLevelToDb (0.1f), -20.0f, 1e-4f);
 }
 
+TEST_F (TailViewTest, KeepsWhatLiesBehindItAndRepaintsItsPictureWhenAValueChanges)
+{
+    // An opaque display shows its parent's paint in its rounded corners, kept from the first paint.
+    struct RedPanel : juce::Component
+    {
+        void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::red); }
+    } panel;
+    panel.setSize (300, 220);
+    tarnwell::TailView view (processor);
+    panel.addAndMakeVisible (view);
+    view.setBounds (20, 10, tailWidth, tailHeight);
+    ASSERT_TRUE (view.isOpaque());
+
+    TailSettings settings;
+    settings.damping = 20000.0f;
+    view.setShownValues (settings.values(), -66.0f);
+    const auto plain = render (panel);
+    EXPECT_EQ (distance (plain.getPixelAt (20, 10), juce::Colours::red), 0) << describe (plain.getPixelAt (20, 10));
+    const juce::Rectangle<int> plot (30, 10, 198, tailHeight);
+    EXPECT_EQ (count (plain, plot, isCyan), 0);
+
+    // The kept picture follows the values: the HIGHS line appears, and goes again.
+    settings.damping = 1000.0f;
+    view.setShownValues (settings.values(), -66.0f);
+    EXPECT_GT (count (render (panel), plot, isCyan), 30);
+    settings.damping = 20000.0f;
+    view.setShownValues (settings.values(), -66.0f);
+    EXPECT_EQ (largestDifference (render (panel), plain, plain.getBounds()), 0);
+}
+
 class EqResponseViewTest : public GuiFixture
 {
 protected:

@@ -3,6 +3,7 @@
 // Pixel probes for the controls and displays: components painted headless into images,
 // and the few colour measures the tests compare.
 
+#include "GuiTestSupport.h"
 #include "PluginProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -15,22 +16,8 @@
 namespace paintprobe
 {
 
-/** JUCE's message manager for the test program: parameter attachments answer at once on it. */
-class GuiFixture : public testing::Test
-{
-protected:
-    static void SetUpTestSuite()
-    {
-        // Set up once and torn down by gtest after the last test, before static destruction.
-        struct Environment : testing::Environment
-        {
-            std::unique_ptr<juce::ScopedJuceInitialiser_GUI> gui = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
-            void TearDown() override { gui.reset(); }
-        };
-        static const auto* environment = testing::AddGlobalTestEnvironment (new Environment());
-        juce::ignoreUnused (environment);
-    }
-};
+/** JUCE's GUI set up once for the test program: parameter attachments answer at once on it. */
+using GuiFixture = guitest::GuiTest;
 
 inline juce::Image render (juce::Component& component)
 {
@@ -94,7 +81,7 @@ inline int largestDifference (const juce::Image& a, const juce::Image& b, juce::
     return best;
 }
 
-inline std::string describe (juce::Colour c) { return c.toDisplayString (true).toStdString(); }
+using guitest::describe;
 
 inline bool isCyan (juce::Colour c) { return green (c) > red (c) + 60 && blue (c) > red (c) + 60; }
 inline bool isDark (juce::Colour c) { return std::max ({ red (c), green (c), blue (c) }) < 70; }
