@@ -3,4 +3,5 @@ file(GLOB TARNWELL_BENCH_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/*
 add_executable(tarnwell-bench ${TARNWELL_BENCH_SOURCES})
 tarnwell_link_shared_code(tarnwell-bench)
 target_link_libraries(tarnwell-bench PRIVATE benchmark::benchmark benchmark::benchmark_main)
+target_include_directories(tarnwell-bench PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 tarnwell_add_warnings(${TARNWELL_BENCH_SOURCES})

@@ -43,6 +43,12 @@ TEST_F (Panel, EveryChildSitsWhereTheLayoutPutsIt)
         EXPECT_EQ (knob->slider.getTextBoxHeight(), 15) << names[i];
     }
     EXPECT_EQ (panel.getZoomBox().getBounds(), layout::zoomBox);
+    const juce::Label* zoomLabel = nullptr;
+    for (auto* child : panel.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && label->getText() == "ZOOM")
+            zoomLabel = label;
+    ASSERT_NE (zoomLabel, nullptr);
+    EXPECT_EQ (zoomLabel->getBounds(), layout::zoomLabel);
     EXPECT_EQ (panel.getDonateButton().getBounds(), layout::donateButton);
     EXPECT_EQ (panel.getTypeSelector().getBounds(), layout::typeSelector);
     EXPECT_EQ (panel.getSmartSwitch().getBounds(), layout::smartSwitch);
