@@ -8,6 +8,12 @@ add_executable(tarnwell-logo ${PROJECT_SOURCE_DIR}/tools/logo/MakeLogo.cpp)
 tarnwell_link_shared_code(tarnwell-logo)
 tarnwell_add_warnings(${PROJECT_SOURCE_DIR}/tools/logo/MakeLogo.cpp)
 
+# Shows the editor on screen with the demo phrase playing in real time and saves PNGs of it.
+file(GLOB TARNWELL_LIVEVIEW_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/liveview/*.cpp)
+add_executable(tarnwell-liveview ${TARNWELL_LIVEVIEW_SOURCES} ${PROJECT_SOURCE_DIR}/tools/render/DemoPhrase.cpp)
+tarnwell_link_shared_code(tarnwell-liveview)
+tarnwell_add_warnings(${TARNWELL_LIVEVIEW_SOURCES})
+
 # Paints the whole editor at 100 % and 200 % into PNG files, to look at.
 file(GLOB TARNWELL_EDITOR_SHOT_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/editor-shot/*.cpp)
 add_executable(tarnwell-editor-shot ${TARNWELL_EDITOR_SHOT_SOURCES})

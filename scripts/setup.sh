@@ -9,6 +9,7 @@ packages=(
     libgtest-dev                 # unit and host tests
     libbenchmark-dev             # benchmarks
     xvfb xauth                   # a virtual display for the host test's editor and the editor benchmark
+    imagemagick                  # the live view tool's grab of the real window
 )
 
 missing=()

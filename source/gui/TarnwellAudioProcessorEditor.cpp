@@ -21,14 +21,23 @@ TarnwellAudioProcessorEditor::TarnwellAudioProcessorEditor (TarnwellAudioProcess
     : processor (p)
 {
     setLookAndFeel (&lookAndFeel);
+    for (auto* child : std::initializer_list<juce::Component*> { &typeSelector, &tailView, &harmonicScope, &noteReadout, &eqView, &meter })
+        addAndMakeVisible (child);
     createKnobs();
+    noteReadout.setTooltip ("The note SMART hears in the dry signal, its tuning, and how much clashing tail it is removing.");
+    harmonicScope.setTooltip ("Violet: the reverb tail you hear. Pink: the clashing part SMART removed. Cyan: the dry "
+                              "partials it is listening to.");
     createZoomControls();
+    createDonateButton();
 
     textureImage = makeTextureImage (layout::panelWidth, layout::panelHeight, 2.0f, 5151);
     titleImage = makeTitleImage ("TARNWELL", markerFont (62.0f), Palette::accent, layout::logo.getWidth(),
                                  layout::logo.getHeight(), 2.0f, 31);
 
     setSize (layout::panelWidth, layout::panelHeight);
+    // The panel covers the window with opaque paint, so the window need not fill behind it
+    // whenever a display repaints.
+    setOpaque (true);
     startTimer (33);
     // Every control shows the current state before the first paint.
     timerCallback();
@@ -45,10 +54,31 @@ void TarnwellAudioProcessorEditor::createKnobs()
     auto& parameters = processor.getParameterTree();
     for (size_t i = 0; i < knobs.size(); ++i)
     {
+        if (i == layout::strengthKnob)
+            createSmartSwitch();
         const auto& text = knobTexts[i];
         makeKnob (knobs[i], parameters, text.parameterId, text.caption, text.tooltip, text.captionHeight);
         addAndMakeVisible (*knobs[i]);
     }
+}
+
+void TarnwellAudioProcessorEditor::createSmartSwitch()
+{
+    smartSwitch.setButtonText ("SMART");
+    smartSwitch.setTooltip ("SMART listens to the dry signal (a vocal, a lead, keys...) and removes the parts of the reverb "
+                            "tail that clash with the notes being played right now - the leftovers of previous notes that "
+                            "beat against the new one. Between phrases the tail rings out untouched.");
+    addAndMakeVisible (smartSwitch);
+    smartAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.getParameterTree(),
+                                                                                              ids::smart, smartSwitch);
+}
+
+void TarnwellAudioProcessorEditor::createDonateButton()
+{
+    donateButton.setButtonText ("Donate");
+    donateButton.setTooltip ("TARNWELL is free. If you enjoy it, buy Brindlewood a coffee!");
+    donateButton.onClick = [this] { donateButton.openDonationPage(); };
+    addAndMakeVisible (donateButton);
 }
 
 void TarnwellAudioProcessorEditor::createZoomControls()
@@ -88,6 +118,14 @@ void TarnwellAudioProcessorEditor::resized()
             knobs[i]->setBounds (layout::knobs[i]);
     zoomLabel.setBounds (layout::zoomLabel);
     zoomBox.setBounds (layout::zoomBox);
+    donateButton.setBounds (layout::donateButton);
+    typeSelector.setBounds (layout::typeSelector);
+    smartSwitch.setBounds (layout::smartSwitch);
+    tailView.setBounds (layout::tailView);
+    harmonicScope.setBounds (layout::harmonicScope);
+    noteReadout.setBounds (layout::noteReadout);
+    eqView.setBounds (layout::eqView);
+    meter.setBounds (layout::meter);
 }
 
 int TarnwellAudioProcessorEditor::getStoredZoomPercent()
@@ -130,6 +168,11 @@ void TarnwellAudioProcessorEditor::timerCallback()
     showTypeInSpaceHeader (inputs.type);
     showSmartMinimumPreDelay (inputs);
     dimStrengthWithSmart (inputs.smartOn);
+    feedTypeSelector();
+    feedTailView (inputs);
+    feedHarmonicDisplays (inputs);
+    feedEqView();
+    meter.repaint();
 }
 
 void TarnwellAudioProcessorEditor::showCharacterForType (int type)
@@ -166,4 +209,31 @@ void TarnwellAudioProcessorEditor::dimStrengthWithSmart (bool smartOn)
     const float alpha = smartOn ? 1.0f : 0.5f;
     if (knob.getAlpha() != alpha)
         knob.setAlpha (alpha);
+}
+
+void TarnwellAudioProcessorEditor::feedTypeSelector()
+{
+    typeSelector.setActiveMask (processor.activeAlgorithms.load());
+}
+
+void TarnwellAudioProcessorEditor::feedTailView (const TickInputs& inputs)
+{
+    const TailView::Values values { rawValue (ids::type), inputs.effectivePreDelayMs, rawValue (ids::decay), rawValue (ids::size),
+                                    rawValue (ids::damping), rawValue (ids::character), inputs.preDelayMs, rawValue (ids::smart) };
+    tailView.setShownValues (values, TailView::wetLevelToDb (processor.wetLevel.load()));
+}
+
+void TarnwellAudioProcessorEditor::feedHarmonicDisplays (const TickInputs& inputs)
+{
+    // The analysis record is copied whole under the feed's lock; the analyser itself is never read.
+    SmartSnapshot copy;
+    processor.getEngine().getSmartAnalyser().copySnapshot (copy);
+    harmonicScope.setSnapshot (copy);
+    noteReadout.setReading (NoteReadout::readingFrom (copy, inputs.smartOn));
+    smartSwitch.setActivity (SmartSwitch::activityForCut (copy.clashCutDb));
+}
+
+void TarnwellAudioProcessorEditor::feedEqView()
+{
+    eqView.setCutoffs (rawValue (ids::lowCut), rawValue (ids::highCut));
 }

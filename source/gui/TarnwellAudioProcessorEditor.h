@@ -1,7 +1,15 @@
 #pragma once
 
+#include "gui/DonateButton.h"
 #include "gui/EditorLayout.h"
+#include "gui/EqResponseView.h"
+#include "gui/HarmonicScope.h"
+#include "gui/NoteReadout.h"
 #include "gui/SkeuomorphicLookAndFeel.h"
+#include "gui/SmartSwitch.h"
+#include "gui/StereoMeter.h"
+#include "gui/TailView.h"
+#include "gui/TypeSelector.h"
 #include "gui/VerbKnob.h"
 #include "gui/ZoomableEditor.h"
 
@@ -29,6 +37,14 @@ public:
 
     tarnwell::VerbKnob* getKnob (tarnwell::layout::KnobIndex index) const noexcept { return knobs[static_cast<size_t> (index)].get(); }
     juce::ComboBox& getZoomBox() noexcept { return zoomBox; }
+    tarnwell::DonateButton& getDonateButton() noexcept { return donateButton; }
+    tarnwell::TypeSelector& getTypeSelector() noexcept { return typeSelector; }
+    tarnwell::SmartSwitch& getSmartSwitch() noexcept { return smartSwitch; }
+    tarnwell::TailView& getTailView() noexcept { return tailView; }
+    tarnwell::HarmonicScope& getHarmonicScope() noexcept { return harmonicScope; }
+    tarnwell::NoteReadout& getNoteReadout() noexcept { return noteReadout; }
+    tarnwell::EqResponseView& getEqView() noexcept { return eqView; }
+    tarnwell::StereoMeter& getMeter() noexcept { return meter; }
 
     /** One poll of the processor, as the timer runs it. */
     void pollProcessor() { timerCallback(); }
@@ -49,9 +65,15 @@ private:
     void showTypeInSpaceHeader (int type);
     void showSmartMinimumPreDelay (const TickInputs& inputs);
     void dimStrengthWithSmart (bool smartOn);
+    void feedTypeSelector();
+    void feedTailView (const TickInputs& inputs);
+    void feedHarmonicDisplays (const TickInputs& inputs);
+    void feedEqView();
 
     void createKnobs();
     void createZoomControls();
+    void createSmartSwitch();
+    void createDonateButton();
     void zoomBoxChanged();
     float rawValue (const char* parameterId) const;
 
@@ -61,8 +83,17 @@ private:
     juce::Image textureImage, titleImage;
     juce::ComboBox zoomBox;
     juce::Label zoomLabel;
+    tarnwell::DonateButton donateButton;
     int lastTypeShown = -1;
+    tarnwell::TypeSelector typeSelector { processor };
     std::array<std::unique_ptr<tarnwell::VerbKnob>, tarnwell::layout::numKnobs> knobs;
+    tarnwell::SmartSwitch smartSwitch;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> smartAttachment;
+    tarnwell::TailView tailView { processor };
+    tarnwell::HarmonicScope harmonicScope { processor };
+    tarnwell::NoteReadout noteReadout;
+    tarnwell::EqResponseView eqView { processor };
+    tarnwell::StereoMeter meter { processor };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarnwellAudioProcessorEditor)
 };

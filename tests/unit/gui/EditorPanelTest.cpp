@@ -49,12 +49,21 @@ TEST_F (Panel, EveryChildSitsWhereTheLayoutPutsIt)
             zoomLabel = label;
     ASSERT_NE (zoomLabel, nullptr);
     EXPECT_EQ (zoomLabel->getBounds(), layout::zoomLabel);
+    EXPECT_EQ (panel.getDonateButton().getBounds(), layout::donateButton);
+    EXPECT_EQ (panel.getTypeSelector().getBounds(), layout::typeSelector);
+    EXPECT_EQ (panel.getSmartSwitch().getBounds(), layout::smartSwitch);
+    EXPECT_EQ (panel.getTailView().getBounds(), layout::tailView);
+    EXPECT_EQ (panel.getHarmonicScope().getBounds(), layout::harmonicScope);
+    EXPECT_EQ (panel.getNoteReadout().getBounds(), layout::noteReadout);
+    EXPECT_EQ (panel.getEqView().getBounds(), layout::eqView);
+    EXPECT_EQ (panel.getMeter().getBounds(), layout::meter);
 
-    // Nothing else is on the panel yet apart from the hidden tooltip window and the zoom label.
+    // Besides the knobs: the zoom label and box, the donate button, the selector, the SMART
+    // switch and the five displays; the tooltip window stays hidden.
     int visibleChildren = 0;
     for (auto* child : panel.getChildren())
         visibleChildren += child->isVisible() ? 1 : 0;
-    EXPECT_EQ (visibleChildren, layout::numKnobs + 2);
+    EXPECT_EQ (visibleChildren, layout::numKnobs + 2 + 3 + 5);
 }
 
 TEST_F (Panel, KnobsShowTheirCaptionsAndTooltips)
@@ -88,7 +97,7 @@ TEST_F (Panel, SurfaceShowsBackgroundPlatesAndVioletBorders)
         { "background outside the outer plate", 4, 345, Palette::background, textureTolerance },
         { "outer plate between the panels", 265, 300, Palette::plate, textureTolerance + 6 },
         { "inside the SPACE panel, below its header", 380, 260, Palette::panel, textureTolerance + 6 },
-        { "inside the TAIL panel", 950, 250, Palette::panel, textureTolerance + 6 },
+        { "inside the TAIL panel, between its header and the tail view", 950, 157, Palette::panel, textureTolerance + 6 },
     };
     for (const auto& p : probes)
     {
@@ -96,8 +105,9 @@ TEST_F (Panel, SurfaceShowsBackgroundPlatesAndVioletBorders)
         EXPECT_LE (channelDistance (c, p.expected), p.tolerance) << p.what << ": " << describe (c);
     }
 
-    // The border of the ALGORITHM panel (one pixel inside its left edge) is violet against the plate.
-    const auto border = image.getPixelAt (21, 240), plate = image.getPixelAt (40, 240);
+    // The border of the ALGORITHM panel (one pixel inside its left edge) is violet against the
+    // panel beside the selector.
+    const auto border = image.getPixelAt (21, 240), plate = image.getPixelAt (27, 240);
     EXPECT_GT (border.getBlue(), plate.getBlue() + 50) << describe (border);
     EXPECT_GT (border.getBlue(), border.getRed() + 30) << describe (border);
 

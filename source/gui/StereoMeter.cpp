@@ -1,0 +1,44 @@
+#include "gui/StereoMeter.h"
+
+#include "PluginProcessor.h"
+#include "gui/Palette.h"
+#include "gui/PanelDrawing.h"
+
+#include <cmath>
+
+namespace tarnwell
+{
+
+StereoMeter::StereoMeter (TarnwellAudioProcessor& owner) : processor (owner)
+{
+    setOpaque (true);
+}
+
+StereoMeter::~StereoMeter() = default;
+
+void StereoMeter::paint (juce::Graphics& g)
+{
+    const float w = static_cast<float> (getWidth());
+    const float h = static_cast<float> (getHeight());
+    backdrop.draw (g, *this, [this] (juce::Graphics& cached) { drawScreen (cached, getLocalBounds().toFloat(), 3.0f); });
+
+    const float barWidth = (w - 9.0f) * 0.5f;
+    const float pitch = (h - 6.0f) / static_cast<float> (numSegments);
+    const float levels[] { processor.meterLeft.load(), processor.meterRight.load() };
+
+    for (int bar = 0; bar < 2; ++bar)
+    {
+        const float level = levels[bar];
+        const float levelDb = level > 1.0e-6f ? 20.0f * std::log10 (level) : -120.0f;
+        const float x = 3.0f + static_cast<float> (bar) * (barWidth + 3.0f);
+        for (int i = 0; i < numSegments; ++i)
+        {
+            const float db = segmentDb (i);
+            const auto colour = db >= -3.0f ? Palette::red : db >= -15.0f ? Palette::accentLight : Palette::accent;
+            g.setColour (levelDb >= db ? colour : withAlphaByte (colour, 31));
+            g.fillRoundedRectangle (x, h - 2.0f - static_cast<float> (i + 1) * pitch, barWidth, pitch - 2.0f, 1.0f);
+        }
+    }
+}
+
+} // namespace tarnwell

@@ -1,0 +1,307 @@
+#include "PaintProbe.h"
+
+#include "gui/HarmonicScope.h"
+#include "gui/NoteReadout.h"
+#include "gui/Palette.h"
+
+#include <cmath>
+
+namespace
+{
+using namespace paintprobe;
+using tarnwell::SmartSnapshot;
+
+// The scope in its layout slot: plot 384 x 189 from (10, 24), 50 Hz to 12 kHz.
+constexpr int scopeWidth = 404, scopeHeight = 234;
+constexpr float plotWidth = 384.0f, plotBottom = 213.0f;
+
+float scopeX (float hz) { return 10.0f + plotWidth * std::log (hz / 50.0f) / std::log (240.0f); }
+
+SmartSnapshot quietSnapshot()
+{
+    SmartSnapshot s;
+    s.tailDb.fill (-140.0f);
+    s.smartOn = true;
+    s.frameCounter = 1;
+    return s;
+}
+
+SmartSnapshot withPartial (SmartSnapshot s, float hz, float weight = 1.0f)
+{
+    s.partialHz[static_cast<size_t> (s.numPartials)] = hz;
+    s.partialWeight[static_cast<size_t> (s.numPartials)] = weight;
+    ++s.numPartials;
+    return s;
+}
+
+class HarmonicScopeTest : public GuiFixture
+{
+protected:
+    TarnwellAudioProcessor processor;
+
+    juce::Image renderScope (const SmartSnapshot& snapshot)
+    {
+        tarnwell::HarmonicScope scope (processor);
+        scope.setSize (scopeWidth, scopeHeight);
+        scope.setSnapshot (snapshot);
+        return render (scope);
+    }
+};
+
+TEST_F (HarmonicScopeTest, PartialsAreDrawnFromFiftyHertzToTwelveKilohertz)
+{
+    const auto baseline = renderScope (quietSnapshot());
+    struct Case
+    {
+        float hz;
+        bool drawn;
+    };
+    const Case cases[] { { 49.0f, false }, { 50.0f, true }, { 1000.0f, true }, { 12000.0f, true }, { 12001.0f, false } };
+    for (const auto& c : cases)
+    {
+        const auto image = renderScope (withPartial (quietSnapshot(), c.hz));
+        if (! c.drawn)
+        {
+            EXPECT_EQ (largestDifference (image, baseline, image.getBounds()), 0) << c.hz << " Hz";
+            continue;
+        }
+        // A bar of 0.38 of the plot height rising from the bottom at x(f), the right edge for 12 kHz.
+        const int x = static_cast<int> (std::floor (scopeX (c.hz)));
+        const juce::Rectangle<int> bar (x - 1, static_cast<int> (plotBottom) - 60, 2, 50);
+        EXPECT_GE (count (image, bar, isCyan), 40) << c.hz << " Hz";
+        EXPECT_EQ (largestDifference (image, baseline, image.getBounds().withTrimmedLeft (x + 4)), 0) << c.hz << " Hz";
+    }
+}
+
+TEST_F (HarmonicScopeTest, TheNoteMarkerNeedsAValidPitchAboveFiftyHertz)
+{
+    const auto baseline = renderScope (quietSnapshot());
+    struct Case
+    {
+        bool pitchValid;
+        float noteHz;
+        bool marked;
+    };
+    const Case cases[] { { true, 49.0f, false }, { true, 50.0f, false }, { true, 55.0f, true }, { true, 440.0f, true },
+                         { false, 440.0f, false } };
+    for (const auto& c : cases)
+    {
+        auto snapshot = quietSnapshot();
+        snapshot.pitchValid = c.pitchValid;
+        snapshot.noteHz = c.noteHz;
+        const auto image = renderScope (snapshot);
+        if (c.marked)
+        {
+            const int x = static_cast<int> (scopeX (c.noteHz));
+            EXPECT_GT (count (image, { x - 3, 24, 7, 5 }, isCyan), 8) << c.noteHz << " Hz";
+        }
+        else
+        {
+            EXPECT_EQ (largestDifference (image, baseline, image.getBounds()), 0) << c.noteHz << " Hz";
+        }
+    }
+}
+
+TEST_F (HarmonicScopeTest, SmartOffShadesThePlotAndSaysSoButKeepsItVisible)
+{
+    auto on = withPartial (quietSnapshot(), 1000.0f);
+    on.tailDb.fill (-40.0f);   // a tail filling the lower part of the plot
+    auto off = on;
+    off.smartOn = false;
+    auto offWithoutPartial = off;
+    offWithoutPartial.numPartials = 0;
+
+    const auto onImage = renderScope (on), offImage = renderScope (off);
+    const juce::Rectangle<int> textBand (60, 110, 290, 18);
+    const auto isText = [] (juce::Colour c) { return brightness (c) > 350; };
+    EXPECT_GT (count (offImage, textBand, isText), 30);
+    EXPECT_EQ (count (onImage, textBand, isText), 0);
+
+    // The tail's fill shows through the shade, darker.
+    const auto tailOn = onImage.getPixelAt (120, 160), tailOff = offImage.getPixelAt (120, 160);
+    EXPECT_LT (brightness (tailOff), brightness (tailOn) - 20) << describe (tailOn) << " " << describe (tailOff);
+    EXPECT_GT (brightness (tailOff), brightness (tarnwell::Palette::background) + 5) << describe (tailOff);
+
+    const int partialX = static_cast<int> (scopeX (1000.0f));
+    EXPECT_GT (largestDifference (offImage, renderScope (offWithoutPartial), { partialX - 1, 150, 3, 60 }), 40);
+}
+
+TEST_F (HarmonicScopeTest, NewFramesHoldTheTailAndHalveTheCut)
+{
+    tarnwell::HarmonicScope scope (processor);
+    auto snapshot = quietSnapshot();
+    const auto step = [&] (uint32_t counter, float tailDb, float removedDb)
+    {
+        snapshot.frameCounter = counter;
+        snapshot.tailDb[0] = tailDb;
+        snapshot.removedDb[0] = removedDb;
+        return scope.setSnapshot (snapshot);
+    };
+
+    struct Step
+    {
+        uint32_t counter;
+        float tailDb, removedDb;
+        bool taken;
+        float heldDb, smoothedDb;
+    };
+    const Step steps[] {
+        { 5, -20.0f, -10.0f, true, -20.0f, -10.0f },   // the first frame is shown as it is
+        { 5, -80.0f, 0.0f, false, -20.0f, -10.0f },    // same frame counter: nothing moves
+        { 6, -40.0f, 0.0f, true, -22.5f, -5.0f },
+        { 7, -40.0f, 0.0f, true, -25.0f, -2.5f },
+        { 8, -10.0f, -6.0f, true, -10.0f, -4.25f },    // a louder tail shows at once
+    };
+    for (const auto& s : steps)
+    {
+        EXPECT_EQ (step (s.counter, s.tailDb, s.removedDb), s.taken) << "frame " << s.counter;
+        EXPECT_FLOAT_EQ (scope.getHeldTailDb()[0], s.heldDb) << "frame " << s.counter;
+        EXPECT_FLOAT_EQ (scope.getSmoothedRemovedDb()[0], s.smoothedDb) << "frame " << s.counter;
+    }
+}
+
+// The readout in its layout slot: tuning bar from x = 10, 89 wide, at y = 50.
+constexpr int readoutWidth = 196, readoutHeight = 66;
+constexpr float barLeft = 10.0f, barWidth = 0.54f * 176.0f - 6.0f;
+const juce::Rectangle<int> cutLine (106, 38, 80, 20);
+
+tarnwell::NoteReadout::Reading pitched (float cents)
+{
+    tarnwell::NoteReadout::Reading reading;
+    reading.noteText = "A4";
+    reading.frequencyText = "440.0 Hz";
+    reading.cutText = "-1.0 dB";
+    reading.cents = cents;
+    reading.cutDb = -1.0f;
+    reading.hasPitch = true;
+    reading.smartOn = true;
+    return reading;
+}
+
+class NoteReadoutTest : public GuiFixture
+{
+protected:
+    juce::Image renderReadout (const tarnwell::NoteReadout::Reading& reading)
+    {
+        tarnwell::NoteReadout readout;
+        readout.setSize (readoutWidth, readoutHeight);
+        readout.setReading (reading);
+        return render (readout);
+    }
+};
+
+TEST_F (NoteReadoutTest, TheNeedleSpansFiftyCentsEitherWayAndStopsThere)
+{
+    struct Case
+    {
+        float cents, fractionOfBar;
+    };
+    const Case cases[] { { -80.0f, 0.0f }, { -50.0f, 0.0f }, { 0.0f, 0.5f }, { 25.0f, 0.75f }, { 50.0f, 1.0f }, { 80.0f, 1.0f } };
+    for (const auto& c : cases)
+    {
+        const auto image = renderReadout (pitched (c.cents));
+        double sum = 0.0;
+        int n = 0;
+        for (int x = 0; x < 120; ++x)
+            if (isCyan (image.getPixelAt (x, 52)))
+            {
+                sum += x + 0.5;
+                ++n;
+            }
+        ASSERT_GT (n, 1) << c.cents << " cents";
+        EXPECT_NEAR (sum / n, barLeft + barWidth * c.fractionOfBar, 1.0) << c.cents << " cents";
+    }
+}
+
+TEST_F (NoteReadoutTest, WithoutPitchTheNoteIsDashesAndTheNeedleGoes)
+{
+    SmartSnapshot silent;
+    silent.noteHz = 440.0f;   // the last note stays in the feed after its hold ran out
+    const auto reading = tarnwell::NoteReadout::readingFrom (silent, true);
+    EXPECT_EQ (reading.noteText, "--");
+    EXPECT_EQ (reading.frequencyText, "no pitch");
+    EXPECT_FALSE (reading.hasPitch);
+
+    const auto image = renderReadout (reading);
+    EXPECT_EQ (count (image, { 0, 44, 120, 14 }, isCyan), 0);
+    const auto pitchedImage = renderReadout (pitched (0.0f));
+    // The note and the frequency line are dimmed.
+    const juce::Rectangle<int> note (10, 18, 95, 30), frequency (106, 6, 80, 16);
+    EXPECT_GT (count (image, note, [] (juce::Colour c) { return brightness (c) > 150; }), 10);
+    EXPECT_LT (largest (image, note, brightness), 350);
+    EXPECT_GT (largest (pitchedImage, note, brightness), 550);
+    EXPECT_LT (largest (image, frequency, brightness), 420);
+    EXPECT_GT (largest (pitchedImage, frequency, brightness), 600);
+}
+
+TEST_F (NoteReadoutTest, TheCutTurnsPinkBeyondHalfADecibel)
+{
+    struct Case
+    {
+        bool smartOn;
+        float cutDb;
+        const char* text;
+        bool pink, dim;
+    };
+    const Case cases[] { { true, -0.4f, "-0.4 dB", false, false }, { true, -0.6f, "-0.6 dB", true, false },
+                         { false, -6.0f, "OFF", false, true } };
+    for (const auto& c : cases)
+    {
+        SmartSnapshot snapshot;
+        snapshot.clashCutDb = c.cutDb;
+        const auto reading = tarnwell::NoteReadout::readingFrom (snapshot, c.smartOn);
+        EXPECT_EQ (reading.cutText, c.text);
+
+        const auto image = renderReadout (reading);
+        juce::Colour brightest;
+        for (int y = cutLine.getY(); y < cutLine.getBottom(); ++y)
+            for (int x = cutLine.getX(); x < cutLine.getRight(); ++x)
+                if (brightness (image.getPixelAt (x, y)) > brightness (brightest))
+                    brightest = image.getPixelAt (x, y);
+        EXPECT_EQ (red (brightest) - green (brightest) > 60, c.pink) << c.text << " " << describe (brightest);
+        EXPECT_EQ (brightness (brightest) < 400, c.dim) << c.text << " " << describe (brightest);
+    }
+}
+
+TEST_F (NoteReadoutTest, NamesTheNoteAndItsTuning)
+{
+    struct Case
+    {
+        bool pitchValid;
+        float noteHz, clashCutDb;
+        bool smartOn;
+        const char *note, *frequency, *cut;
+        float cents;
+    };
+    const Case cases[] {
+        { true, 440.0f, -3.0f, true, "A4", "440.0 Hz", "-3.0 dB", 0.0f },
+        { true, 261.63f, -0.04f, true, "C4", "261.6 Hz", "0.0 dB", 0.0f },
+        { true, 45.0f, 0.3f, true, "F#1", "45.0 Hz", "0.0 dB", -47.4f },   // named below the scope's 50 Hz
+        { true, 20.0f, -1.0f, true, "--", "no pitch", "-1.0 dB", 0.0f },
+        { true, 452.0f, -12.34f, false, "A4", "452.0 Hz", "OFF", 46.6f },
+        { true, 27.5f, 0.0f, true, "A0", "27.5 Hz", "0.0 dB", 0.0f },
+    };
+    for (const auto& c : cases)
+    {
+        SmartSnapshot snapshot;
+        snapshot.pitchValid = c.pitchValid;
+        snapshot.noteHz = c.noteHz;
+        snapshot.clashCutDb = c.clashCutDb;
+        const auto reading = tarnwell::NoteReadout::readingFrom (snapshot, c.smartOn);
+        EXPECT_EQ (reading.noteText, c.note) << c.noteHz;
+        EXPECT_EQ (reading.frequencyText, c.frequency) << c.noteHz;
+        EXPECT_EQ (reading.cutText, c.cut) << c.noteHz;
+        EXPECT_NEAR (reading.cents, c.cents, 0.2f) << c.noteHz;
+        EXPECT_EQ (reading.smartOn, c.smartOn);
+        if (! c.smartOn)
+        {
+            EXPECT_EQ (reading.cutDb, 0.0f);
+        }
+    }
+
+    tarnwell::NoteReadout readout;
+    EXPECT_TRUE (readout.setReading (pitched (10.0f)));
+    EXPECT_FALSE (readout.setReading (pitched (10.8f)));
+    EXPECT_TRUE (readout.setReading (pitched (11.5f)));
+}
+} // namespace
