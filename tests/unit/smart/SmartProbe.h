@@ -23,6 +23,7 @@ struct SmartAnalyserProbe
             analyser.partialHz[i] = partials[i].first;
             analyser.partialAmp[i] = 0.1f;
             analyser.partialWeight[i] = partials[i].second;
+            analyser.clashWeight[i] = partials[i].second;
         }
     }
 
