@@ -71,15 +71,10 @@ void SmartAnalyser::buildClashMask() noexcept
         const float rate1 = -3.51f * s, rate2 = -5.75f * s;
         const float step1 = std::exp (rate1 * binWidth), step2 = std::exp (rate2 * binWidth);
         const int above = std::max (static_cast<int> (std::ceil (p / binWidth)), first);
-        const auto addBin = [&] (int b, float fallOff1, float fallOff2) {
-            const auto bin = static_cast<size_t> (b);
+        const float nearWidth = 2.0f * binWidth;
+        const auto addRoughness = [&] (int b, float fallOff1, float fallOff2) {
             const float fromPartial = std::abs (static_cast<float> (b) * binWidth - p);
-            roughness[bin] += std::max (0.0f, 5.54f * (fallOff1 - fallOff2)) * (fromPartial < 2.0f * binWidth ? nearWeight : w);
-
-            // The partial itself and its nearest bins are what the tail should keep.
-            const float x = std::abs (static_cast<float> (b) * binWidth - protectedHz);
-            const float near = std::clamp ((2.0f * binWidth - x) / binWidth, 0.0f, 1.0f);
-            protection[bin] = std::max (protection[bin], protectionDepth * near);
+            roughness[static_cast<size_t> (b)] += std::max (0.0f, 5.54f * (fallOff1 - fallOff2)) * (fromPartial < nearWidth ? nearWeight : w);
         };
 
         if (above <= last)
@@ -87,7 +82,7 @@ void SmartAnalyser::buildClashMask() noexcept
             const float x = static_cast<float> (above) * binWidth - p;
             float e1 = std::exp (rate1 * x), e2 = std::exp (rate2 * x);
             for (int b = above; b <= last; ++b, e1 *= step1, e2 *= step2)
-                addBin (b, e1, e2);
+                addRoughness (b, e1, e2);
         }
         const int below = std::min (above - 1, last);
         if (below >= first)
@@ -95,18 +90,36 @@ void SmartAnalyser::buildClashMask() noexcept
             const float x = p - static_cast<float> (below) * binWidth;
             float e1 = std::exp (rate1 * x), e2 = std::exp (rate2 * x);
             for (int b = below; b >= first; --b, e1 *= step1, e2 *= step2)
-                addBin (b, e1, e2);
+                addRoughness (b, e1, e2);
+        }
+
+        // The partial itself and its nearest bins are what the tail should keep: full protection
+        // within one bin width, none from two.
+        if (protectionDepth > 0.0f)
+        {
+            const float centre = protectedHz / binWidth;
+            const int from = std::max (static_cast<int> (centre) - 2, first);
+            const int to = std::min (static_cast<int> (centre) + 3, last);
+            for (int b = from; b <= to; ++b)
+            {
+                const float x = std::abs (static_cast<float> (b) * binWidth - protectedHz);
+                const float near = std::clamp ((nearWidth - x) / binWidth, 0.0f, 1.0f);
+                protection[static_cast<size_t> (b)] = std::max (protection[static_cast<size_t> (b)], protectionDepth * near);
+            }
         }
     }
 
     maxCutSmoothed += (maxCutDb - maxCutSmoothed) * depthCoeff;
 
+    // Protection lingers after a partial disappears (vibrato, a chorus's dropouts), but not
+    // across a change of note: the lingering protection belongs to the old one.
+    if (noteChanged)
+        std::copy (protection.begin(), protection.end(), heldProtection.begin());
+
     for (int b = 1; b <= maxBin; ++b)
     {
         const auto bin = static_cast<size_t> (b);
-        // Protection lingers after a partial disappears (vibrato, a chorus's dropouts), but not
-        // across a change of note: the lingering protection belongs to the old one.
-        heldProtection[bin] = noteChanged ? protection[bin] : std::max (heldProtection[bin] * protectionDecay, protection[bin]);
+        heldProtection[bin] = std::max (heldProtection[bin] * protectionDecay, protection[bin]);
 
         const float smoothedRoughness = 0.25f * roughness[bin - 1] + 0.5f * roughness[bin] + 0.25f * roughness[bin + 1];
         const float amount = std::min (smoothedRoughness * (1.0f - heldProtection[bin]) * bandWeight[bin] * 1.4f, 1.0f);
