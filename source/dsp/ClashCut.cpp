@@ -12,6 +12,18 @@ namespace tarnwell
 namespace
 {
 constexpr float decibelsToNepers = 0.11512925464970229f;   // ln(10) / 20
+
+/** Whether a partial is one of the harmonics of fundamentalHz: within 3 % of the fundamental
+    per harmonic number, as the pitch confirmation counts them, and never wider than a quarter
+    of the spacing, so that high partials do not lie on every series. */
+bool onHarmonicSeries (float partialHz, float fundamentalHz) noexcept
+{
+    if (fundamentalHz <= 0.0f)
+        return false;
+    const float n = std::round (partialHz / fundamentalHz);
+    return n >= 1.0f && std::abs (partialHz - n * fundamentalHz) < std::min (0.03f * n, 0.25f) * fundamentalHz;
+}
+
 }
 
 TARNWELL_ALSO_FOR_AVX2
@@ -20,12 +32,18 @@ void SmartAnalyser::buildClashMask() noexcept
     std::fill (roughness.begin(), roughness.end(), 0.0f);
     std::fill (protection.begin(), protection.end(), 0.0f);
 
+    const bool handingOver = noteTracker.isHandingOver();
+    const float previousNoteHz = noteTracker.getPreviousNoteHz(), newNoteHz = noteTracker.getNoteHz();
+
     for (int i = 0; i < numPartials; ++i)
     {
-        const float w = partialWeight[static_cast<size_t> (i)];
+        const float w = clashWeight[static_cast<size_t> (i)];
         if (w < 0.02f)
             continue;
         const float p = partialHz[static_cast<size_t> (i)];
+        // Right next to the partial, where its own vibrato wanders, it roughens the tail by the
+        // weight it is shown with; beyond its protected width by the gentler clash weight.
+        const float nearWeight = partialWeight[static_cast<size_t> (i)];
 
         // Dissonance of two pure tones, scaled to the frequency of the partial: roughest about
         // 26 Hz away from 440 Hz, nothing left beyond the reach.
@@ -33,21 +51,30 @@ void SmartAnalyser::buildClashMask() noexcept
         const float reach = 1.2f / s;
         const int first = std::max (static_cast<int> ((p - reach) / binWidth), 1);
         const int last = std::min (static_cast<int> ((p + reach) / binWidth), maxBin) + 1;
-        const float protectionDepth = std::min (4.0f * w, 1.0f);
+        // While a new note takes over, the old note's own partials (its release) still beat
+        // against it but keep nothing of the tail. One that shares the analysis bins of a new
+        // partial (within the protected width) stands in for it: it protects where the new
+        // partial lies, not its own surroundings.
+        float protectedHz = p;
+        float protectionDepth = std::min (4.0f * w, 1.0f);
+        if (handingOver && onHarmonicSeries (p, previousNoteHz) && ! onHarmonicSeries (p, newNoteHz))
+        {
+            const float newPartialHz = std::max (std::round (p / newNoteHz), 1.0f) * newNoteHz;
+            if (std::abs (p - newPartialHz) < 2.0f * binWidth)
+                protectedHz = newPartialHz;
+            else
+                protectionDepth = 0.0f;
+        }
 
         // Walk outward from the partial on both sides: each bin further away multiplies the two
         // exponentials by a fixed factor, which spares two exponentials per bin.
         const float rate1 = -3.51f * s, rate2 = -5.75f * s;
         const float step1 = std::exp (rate1 * binWidth), step2 = std::exp (rate2 * binWidth);
         const int above = std::max (static_cast<int> (std::ceil (p / binWidth)), first);
-        const auto addBin = [&] (int b, float fallOff1, float fallOff2) {
-            const auto bin = static_cast<size_t> (b);
-            const float x = std::abs (static_cast<float> (b) * binWidth - p);
-            roughness[bin] += std::max (0.0f, 5.54f * (fallOff1 - fallOff2)) * w;
-
-            // The partial itself and its nearest bins are what the tail should keep.
-            const float near = std::clamp ((2.0f * binWidth - x) / binWidth, 0.0f, 1.0f);
-            protection[bin] = std::max (protection[bin], protectionDepth * near);
+        const float nearWidth = 2.0f * binWidth;
+        const auto addRoughness = [&] (int b, float fallOff1, float fallOff2) {
+            const float fromPartial = std::abs (static_cast<float> (b) * binWidth - p);
+            roughness[static_cast<size_t> (b)] += std::max (0.0f, 5.54f * (fallOff1 - fallOff2)) * (fromPartial < nearWidth ? nearWeight : w);
         };
 
         if (above <= last)
@@ -55,7 +82,7 @@ void SmartAnalyser::buildClashMask() noexcept
             const float x = static_cast<float> (above) * binWidth - p;
             float e1 = std::exp (rate1 * x), e2 = std::exp (rate2 * x);
             for (int b = above; b <= last; ++b, e1 *= step1, e2 *= step2)
-                addBin (b, e1, e2);
+                addRoughness (b, e1, e2);
         }
         const int below = std::min (above - 1, last);
         if (below >= first)
@@ -63,11 +90,31 @@ void SmartAnalyser::buildClashMask() noexcept
             const float x = p - static_cast<float> (below) * binWidth;
             float e1 = std::exp (rate1 * x), e2 = std::exp (rate2 * x);
             for (int b = below; b >= first; --b, e1 *= step1, e2 *= step2)
-                addBin (b, e1, e2);
+                addRoughness (b, e1, e2);
+        }
+
+        // The partial itself and its nearest bins are what the tail should keep: full protection
+        // within one bin width, none from two.
+        if (protectionDepth > 0.0f)
+        {
+            const float centre = protectedHz / binWidth;
+            const int from = std::max (static_cast<int> (centre) - 2, first);
+            const int to = std::min (static_cast<int> (centre) + 3, last);
+            for (int b = from; b <= to; ++b)
+            {
+                const float x = std::abs (static_cast<float> (b) * binWidth - protectedHz);
+                const float near = std::clamp ((nearWidth - x) / binWidth, 0.0f, 1.0f);
+                protection[static_cast<size_t> (b)] = std::max (protection[static_cast<size_t> (b)], protectionDepth * near);
+            }
         }
     }
 
     maxCutSmoothed += (maxCutDb - maxCutSmoothed) * depthCoeff;
+
+    // Protection lingers after a partial disappears (vibrato, a chorus's dropouts), but not
+    // across a change of note: the lingering protection belongs to the old one.
+    if (noteChanged)
+        std::copy (protection.begin(), protection.end(), heldProtection.begin());
 
     for (int b = 1; b <= maxBin; ++b)
     {

@@ -75,6 +75,8 @@ void SmartAnalyser::prepare (double newSampleRate)
     releaseCoeff = static_cast<float> (1.0 - std::exp (-framePeriod / 0.16));
     protectionDecay = static_cast<float> (std::exp (-framePeriod / 0.22));
     depthCoeff = static_cast<float> (1.0 - std::exp (-framePeriod / 0.05));
+    pitchHoldFrames = static_cast<int> (0.35 * sampleRate / hopSize);
+    noteTracker.prepare (pitchHoldFrames);
 
     // 128 display bands, logarithmically spaced from 50 Hz to 12 kHz, each half a step wide
     // on either side of its centre.
@@ -122,6 +124,8 @@ void SmartAnalyser::reset()
     numPartials = 0;
     noteHz = 0.0f;
     holdFrames = 0;
+    noteTracker.reset();
+    noteChanged = false;
 }
 
 void SmartAnalyser::exchangeBlock (const float* wetLeft, const float* wetRight, const float* dryMid, float* cleanLeft,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/ComplexFft.h"
+#include "dsp/NoteChangeTracker.h"
 #include "dsp/RealFft.h"
 #include "dsp/SmartSnapshot.h"
 
@@ -142,12 +143,22 @@ private:
     int hopCounter = 0;
 
     std::array<float, maxPartials> partialHz {}, partialAmp {}, partialWeight {};
+    // What each partial counts for in the clash map: salience by a gentler law than the shown
+    // weight, as a voice's weak upper harmonics 30 to 40 dB down still beat audibly.
+    std::array<float, maxPartials> clashWeight {};
     int numPartials = 0;
     float tonality = 0.0f;
     float peakLevelDb = -100.0f;
     float clashCutDb = 0.0f;
     float noteHz = 0.0f;
     int holdFrames = 0;
+    int pitchHoldFrames = 0;   // about 350 ms of frames
+
+    // At a new note the held protection starts again from the frame that confirmed it, and
+    // for one pitch hold the old note's partials (still sounding in its release) protect
+    // nothing that the new note does not share.
+    NoteChangeTracker noteTracker;
+    bool noteChanged = false;
 
     float maxCutSmoothed = 0.0f;
     float attackCoeff = 0.0f, releaseCoeff = 0.0f, protectionDecay = 0.0f, depthCoeff = 0.0f;

@@ -136,10 +136,14 @@ void SmartAnalyser::detectPartials() noexcept
     for (int i = 0; i < numPartials; ++i)
     {
         const auto p = static_cast<size_t> (i);
-        partialWeight[p] = strongest > 0.0f ? gate * tonality * std::sqrt (partialAmp[p] / strongest) : 0.0f;
+        const float relative = strongest > 0.0f ? partialAmp[p] / strongest : 0.0f;
+        const float squareRoot = std::sqrt (relative);
+        partialWeight[p] = gate * tonality * squareRoot;
+        clashWeight[p] = gate * tonality * std::sqrt (squareRoot);   // fourth root
     }
 
     const bool confirmed = gate > 0.6f && tonality > 0.35f && numPartials > 0 && findFundamental();
+    noteChanged = noteTracker.update (confirmed ? noteHz : 0.0f);
 
     // A note stays current for about 350 ms after the last frame that confirmed it.
     if (! confirmed && holdFrames > 0)
@@ -218,7 +222,7 @@ bool SmartAnalyser::findFundamental() noexcept
     if (matched > 0.0f && matched / total > 0.45f)
     {
         noteHz = weighted / matched;
-        holdFrames = static_cast<int> (0.35 * sampleRate / hopSize);
+        holdFrames = pitchHoldFrames;
         return true;
     }
     return false;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -69,6 +71,58 @@ TEST (ClashCut, CutAttacksIn15msReleasesIn160msAndProtectionLingers220ms)
     settle (analyser, frames);
     EXPECT_NEAR (analyser.getCutDb (clashBin) / settledCut, std::exp (-frames * framePeriod / 0.16), 1e-4);
     EXPECT_NEAR (Probe::heldProtection (analyser, partialBin), std::exp (-frames * framePeriod / 0.22), 1e-4);
+}
+
+TEST (ClashCut, AtANoteChangeTheOldNotesPartialsKeepNothingOfTheirOwn)
+{
+    const float oldNoteHz = 440.0f, newNoteHz = 466.16f;   // a semitone up
+    // The old note's second harmonic at 880 Hz is 52 Hz from the new one's (932 Hz), beyond the
+    // protected width of two bins; its fundamental is 26 Hz from the new fundamental, within it.
+    const int oldSecondBin = 37, newSecondBin = 40;           // 867.2 Hz and 937.5 Hz
+    const int belowOldFundamentalBin = 18, newFundamentalBin = 20;   // 421.9 Hz and 468.8 Hz
+    const std::vector<std::pair<float, float>> bothNotes { { oldNoteHz, 1.0f }, { 2.0f * oldNoteHz, 0.7f },
+                                                           { newNoteHz, 1.0f }, { 2.0f * newNoteHz, 0.7f } };
+
+    // Without a note change every partial protects its own bins.
+    tarnwell::SmartAnalyser steady;
+    steady.prepare (rate);
+    steady.maxCutDb = 20.0f;
+    Probe::setPartials (steady, bothNotes);
+    Probe::buildClashMask (steady);
+    EXPECT_FLOAT_EQ (Probe::heldProtection (steady, oldSecondBin), 1.0f);
+    EXPECT_FLOAT_EQ (Probe::heldProtection (steady, belowOldFundamentalBin), 1.0f);
+
+    // The same frame while the new note takes over from the old one.
+    tarnwell::SmartAnalyser handingOver;
+    handingOver.prepare (rate);
+    handingOver.maxCutDb = 20.0f;
+    settle (handingOver);
+    auto& tracker = Probe::noteTracker (handingOver);
+    for (int f = 0; f < 3; ++f)
+        tracker.update (oldNoteHz);
+    bool changed = false;
+    for (int f = 0; f < 3; ++f)
+        changed = tracker.update (newNoteHz);
+    ASSERT_TRUE (changed);
+    Probe::setPartials (handingOver, bothNotes);
+    Probe::buildClashMask (handingOver);
+    EXPECT_FLOAT_EQ (Probe::heldProtection (handingOver, oldSecondBin), 0.0f);
+    EXPECT_LT (handingOver.getCutDb (oldSecondBin), -1.0f) << "the old partial still roughens the tail";
+    EXPECT_FLOAT_EQ (Probe::heldProtection (handingOver, newSecondBin), 1.0f);
+    // The old fundamental stands in for the new one next to it: protection moves to the new one.
+    EXPECT_FLOAT_EQ (Probe::heldProtection (handingOver, newFundamentalBin), 1.0f);
+    EXPECT_LT (Probe::heldProtection (handingOver, belowOldFundamentalBin), 0.2f);
+
+    // A confirmed change drops what was held for the old note at once instead of letting it
+    // fade over 220 ms.
+    Probe::setPartials (handingOver, { { newNoteHz, 1.0f } });
+    Probe::setNoteChanged (handingOver, true);
+    Probe::buildClashMask (handingOver);
+    EXPECT_FLOAT_EQ (Probe::heldProtection (handingOver, newSecondBin), 0.0f);
+    Probe::setNoteChanged (handingOver, false);
+    Probe::setPartials (handingOver, {});
+    Probe::buildClashMask (handingOver);
+    EXPECT_GT (Probe::heldProtection (handingOver, newFundamentalBin), 0.9f) << "within a note, protection lingers";
 }
 
 TEST (ClashCut, SwitchingOffRelaxesEveryCut)

@@ -23,10 +23,14 @@ struct SmartAnalyserProbe
             analyser.partialHz[i] = partials[i].first;
             analyser.partialAmp[i] = 0.1f;
             analyser.partialWeight[i] = partials[i].second;
+            analyser.clashWeight[i] = partials[i].second;
         }
     }
 
     static void buildClashMask (SmartAnalyser& analyser) { analyser.buildClashMask(); }
+    static NoteChangeTracker& noteTracker (SmartAnalyser& analyser) { return analyser.noteTracker; }
+    /** As if the frame being analysed had confirmed a new note. */
+    static void setNoteChanged (SmartAnalyser& analyser, bool changed) { analyser.noteChanged = changed; }
     static juce::SpinLock& snapshotLock (SmartAnalyser& analyser) { return analyser.snapshotLock; }
     static float heldProtection (const SmartAnalyser& analyser, int bin) { return analyser.heldProtection[static_cast<size_t> (bin)]; }
 };
