@@ -8,6 +8,29 @@
 namespace
 {
 constexpr int engineChunk = tarnwell::ReverbEngine::maxChunk;
+
+/** A damaged or hand-edited project may carry any number as a value. JUCE passes NaN straight
+    into a parameter, so each value is made finite and brought inside its range before the tree
+    sees it: NaN takes the default, anything else ends at the nearest end of the range. Values
+    that are already sound are left exactly as they were written. */
+void tameRestoredValues (juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters)
+{
+    static const juce::Identifier idProperty ("id"), valueProperty ("value");
+
+    for (auto child : state)
+    {
+        auto* parameter = parameters.getParameter (child.getProperty (idProperty).toString());
+        if (parameter == nullptr || ! child.hasProperty (valueProperty))
+            continue;
+
+        const auto range = parameter->getNormalisableRange();
+        const auto value = static_cast<double> (child.getProperty (valueProperty));
+        if (std::isnan (value))
+            child.setProperty (valueProperty, parameter->convertFrom0to1 (parameter->getDefaultValue()), nullptr);
+        else if (value < range.start || value > range.end)
+            child.setProperty (valueProperty, std::clamp (value, static_cast<double> (range.start), static_cast<double> (range.end)), nullptr);
+    }
+}
 } // namespace
 
 TarnwellAudioProcessor::TarnwellAudioProcessor()
@@ -134,7 +157,11 @@ void TarnwellAudioProcessor::setStateInformation (const void* data, int sizeInBy
 {
     const auto xml = getXmlFromBinary (data, sizeInBytes);
     if (xml != nullptr && xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
-        parameters.replaceState (juce::ValueTree::fromXml (*xml));
+    {
+        auto state = juce::ValueTree::fromXml (*xml);
+        tameRestoredValues (state, parameters);
+        parameters.replaceState (state);
+    }
 }
 
 bool TarnwellAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -19,9 +19,10 @@ void TarnwellAudioProcessor::applyPreset (const tarnwell::FactoryPreset& preset)
     for (auto* parameter : getParameters())
         parameter->setValueNotifyingHost (parameter->getDefaultValue());
 
-    // convertTo0to1 clamps into the range and snaps to the interval before normalising.
+    // convertTo0to1 clamps into the range and snaps to the interval before normalising; only a
+    // NaN would pass through it, and such a value keeps the default.
     for (const auto& [id, value] : preset.values)
-        if (auto* parameter = parameters.getParameter (juce::String (id)))
+        if (auto* parameter = parameters.getParameter (juce::String (id)); parameter != nullptr && ! std::isnan (value))
             parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
 
