@@ -8,6 +8,8 @@ packages=(
     juce-modules-source          # JUCE 7 modules and CMake support (pulls in X11, ALSA, freetype... headers)
     libgtest-dev                 # unit and host tests
     libbenchmark-dev             # benchmarks
+    clang                        # the fuzz build (scripts/fuzz.sh)
+    libclang-rt-14-dev           # libFuzzer and clang's sanitizer runtimes
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 
+#include "XmlLimits.h"
 #include "presets/FactoryPresets.h"
 
 #include <algorithm>
@@ -155,7 +156,17 @@ void TarnwellAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void TarnwellAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    // JUCE's binary XML chunk, read as getXmlFromBinary does, but through the bounded parser:
+    // the magic number, a positive text length, and no more text than the chunk holds.
+    std::unique_ptr<juce::XmlElement> xml;
+    constexpr juce::uint32 binaryXmlMagic = 0x21324356;
+    if (data != nullptr && sizeInBytes > 8 && juce::ByteOrder::littleEndianInt (data) == binaryXmlMagic)
+    {
+        const auto textLength = static_cast<int> (juce::ByteOrder::littleEndianInt (static_cast<const char*> (data) + 4));
+        if (textLength > 0)
+            xml = tarnwell::parseBoundedXml (juce::String::fromUTF8 (static_cast<const char*> (data) + 8,
+                                                                     std::min (sizeInBytes - 8, textLength)));
+    }
     if (xml != nullptr && xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
     {
         auto state = juce::ValueTree::fromXml (*xml);

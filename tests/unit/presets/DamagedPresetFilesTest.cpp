@@ -70,3 +70,19 @@ TEST_F (DamagedPresetFiles, MissingFilesAreRejected)
     EXPECT_EQ (allValues(), values);
     EXPECT_TRUE (PresetStore::listUserPresets().isEmpty());
 }
+
+TEST_F (DamagedPresetFiles, DeeplyNestedFileIsRefusedWithoutOverflowingTheStack)
+{
+    // Well under the size limit, yet deep enough to run JUCE's recursive XML reader off the end
+    // of the stack.
+    const auto text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TarnwellPreset name=\"Deep\"><P id=\"decay\" v=\"5\"/>"
+                      + juce::String::repeatedString ("<P>", 300000);
+    const auto outside = writeOutsideFile ("Deep.twpreset", text);
+    setEverythingAwayFromDefaults();
+    const auto before = allValues();
+    const auto files = everythingUnderRoot();
+
+    EXPECT_EQ (processor.importPresetFile (outside), "");
+    EXPECT_EQ (allValues(), before);
+    EXPECT_EQ (everythingUnderRoot(), files);
+}
