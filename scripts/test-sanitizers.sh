@@ -2,7 +2,7 @@
 # The checked test legs, each in a build folder of its own (run by scripts/test.sh):
 #  - build-asan: the whole suite under AddressSanitizer + UndefinedBehaviorSanitizer, built
 #    without the AVX2 copies, so that it also covers the baseline code that machines without
-#    AVX2 run; the processor stress test runs TARNWELL_STRESS_SECONDS of audio (default 180).
+#    AVX2 run; the processor stress test runs TARNWELL_STRESS_SECONDS of audio (default 600).
 #  - build-tsan: the analysis feed with a real reader thread under ThreadSanitizer (only the
 #    DSP and juce_core are built for it).
 # Any sanitizer report fails the run.
@@ -17,7 +17,7 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Release -DTARNWELL_SANITIZE=address,
 cmake --build build-asan -j"$jobs" --target tarnwell-tests tarnwell-host-test
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export TARNWELL_STRESS_SECONDS=${TARNWELL_STRESS_SECONDS:-180}
+export TARNWELL_STRESS_SECONDS=${TARNWELL_STRESS_SECONDS:-600}
 ctest --test-dir build-asan --output-on-failure --no-tests=error -j"$jobs"
 
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Release -DTARNWELL_SANITIZE=thread \

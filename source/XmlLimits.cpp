@@ -1,16 +1,56 @@
 #include "XmlLimits.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace tarnwell
 {
+namespace
+{
+/** Length of the UTF-8 sequence that starts at bytes[0], or 0 when none starts there. */
+size_t wholeSequenceLength (const unsigned char* bytes, size_t available)
+{
+    const unsigned char lead = bytes[0];
+    const size_t length = lead < 0x80 ? 1 : lead >= 0xc2 && lead <= 0xdf ? 2 : lead >= 0xe0 && lead <= 0xef ? 3
+                                                                     : lead >= 0xf0 && lead <= 0xf4 ? 4 : 0;
+    if (length == 0 || length > available)
+        return 0;
+    for (size_t i = 1; i < length; ++i)
+        if ((bytes[i] & 0xc0) != 0x80)
+            return 0;
+    return length;
+}
+} // namespace
+
+juce::String withWholeUtf8Sequences (const char* bytes, size_t numBytes)
+{
+    const auto* data = reinterpret_cast<const unsigned char*> (bytes);
+    juce::MemoryOutputStream out (numBytes + 1);
+    size_t i = 0;
+    while (i < numBytes && data[i] != 0)
+    {
+        const auto length = wholeSequenceLength (data + i, numBytes - i);
+        if (length == 0)
+        {
+            out.writeByte ('?');
+            ++i;
+            continue;
+        }
+        out.write (data + i, length);
+        i += length;
+    }
+    return out.toUTF8();
+}
 
 std::unique_ptr<juce::XmlElement> parseBoundedXml (const juce::String& text)
 {
-    int tags = 0;
-    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
-        if (*p == '<' && ++tags > largestXmlTagCount)
-            return nullptr;
+    const char* bytes = text.toRawUTF8();
+    const size_t numBytes = std::strlen (bytes);
+    // '<' never occurs inside a multi-byte sequence, so the raw bytes can be counted.
+    if (std::count (bytes, bytes + numBytes, '<') > largestXmlTagCount)
+        return nullptr;
 
-    return juce::XmlDocument::parse (text);
+    return juce::XmlDocument::parse (withWholeUtf8Sequences (bytes, numBytes));
 }
 
 } // namespace tarnwell

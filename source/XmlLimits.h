@@ -13,7 +13,12 @@ namespace tarnwell
     bounds the depth, is cheap to count and cannot be hidden by any markup. */
 inline constexpr int largestXmlTagCount = 1024;
 
-/** JUCE's parse of the text, or nullptr when the text could nest deeper than that. */
+/** The text with every byte that does not begin a whole UTF-8 sequence replaced by '?'. JUCE
+    steps through a string by its lead bytes, so a broken sequence at the end of damaged data
+    would make its reader run past the terminating zero. */
+juce::String withWholeUtf8Sequences (const char* bytes, size_t numBytes);
+
+/** JUCE's parse of the text, made safe as above, or nullptr when it could nest too deeply. */
 std::unique_ptr<juce::XmlElement> parseBoundedXml (const juce::String& text);
 
 } // namespace tarnwell
