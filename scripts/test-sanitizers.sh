@@ -20,7 +20,9 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export TARNWELL_STRESS_SECONDS=${TARNWELL_STRESS_SECONDS:-600}
 ctest --test-dir build-asan --output-on-failure --no-tests=error -j"$jobs"
 
+# Without the AVX2 copies here too: their load-time resolvers run before ThreadSanitizer's
+# runtime is set up and crash the program at start.
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Release -DTARNWELL_SANITIZE=thread \
-    -DTARNWELL_BUILD_BENCH=OFF "${launcher[@]}"
+    -DTARNWELL_AVX2_COPIES=OFF -DTARNWELL_BUILD_BENCH=OFF "${launcher[@]}"
 cmake --build build-tsan -j"$jobs" --target tarnwell-feed-tests
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --test-dir build-tsan --output-on-failure --no-tests=error -L threads
