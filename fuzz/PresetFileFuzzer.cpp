@@ -11,8 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     fuzzsupport::initialiseJuce();
     static auto* processor = new TarnwellAudioProcessor();
     // One scratch file per fuzzing process, so that parallel jobs never share it.
-    static const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                 .getChildFile ("tarnwell-fuzz-" + juce::String (juce::Process::getCurrentProcessId()) + ".twpreset");
+    static const juce::TemporaryFile scratch (".twpreset");
+    const auto& file = scratch.getFile();
 
     if (! file.replaceWithData (data, size))
         return 0;

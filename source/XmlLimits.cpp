@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace tarnwell
 {
@@ -48,6 +49,12 @@ std::unique_ptr<juce::XmlElement> parseBoundedXml (const juce::String& text)
     const size_t numBytes = std::strlen (bytes);
     // '<' never occurs inside a multi-byte sequence, so the raw bytes can be counted.
     if (std::count (bytes, bytes + numBytes, '<') > largestXmlTagCount)
+        return nullptr;
+
+    const std::string_view view (bytes, numBytes);
+    const auto declaration = view.find_first_not_of (" \t\r\n\xef\xbb\xbf");
+    const bool startsWithDeclaration = declaration != std::string_view::npos && view.compare (declaration, 2, "<?") == 0;
+    if (view.find ("<?", startsWithDeclaration ? declaration + 2 : 0) != std::string_view::npos)
         return nullptr;
 
     return juce::XmlDocument::parse (withWholeUtf8Sequences (bytes, numBytes));

@@ -18,7 +18,9 @@ inline constexpr int largestXmlTagCount = 1024;
     would make its reader run past the terminating zero. */
 juce::String withWholeUtf8Sequences (const char* bytes, size_t numBytes);
 
-/** JUCE's parse of the text, made safe as above, or nullptr when it could nest too deeply. */
+/** JUCE's parse of the text, made safe as above, or nullptr when it could nest too deeply or
+    holds a processing instruction after the XML declaration: JUCE's reader loops for ever on
+    one that is followed by text inside an element, and our documents never have one. */
 std::unique_ptr<juce::XmlElement> parseBoundedXml (const juce::String& text);
 
 } // namespace tarnwell

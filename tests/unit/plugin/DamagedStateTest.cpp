@@ -193,25 +193,31 @@ TEST (DamagedState, TypedNumbersThatAreNotNumbersGiveTheDefault)
     }
 }
 
-TEST (DamagedState, DeeplyNestedChunkIsRefusedWithoutOverflowingTheStack)
+TEST (DamagedState, ChunksThatWouldOverflowOrHangTheReaderAreRefused)
 {
     // Hundreds of thousands of nested elements used to run JUCE's recursive XML reader off the
-    // end of the stack, crashing the host while it opened the project.
+    // end of the stack, and a processing instruction followed by text kept it looping for ever:
+    // either way the host died or froze while it opened the project.
     TarnwellAudioProcessor processor;
     auto* decay = processor.getParameterTree().getParameter ("decay");
     decay->setValueNotifyingHost (0.75f);
     const float before = decay->getValue();
 
-    for (const char* nesting : { "<PARAM>", "<a>", "<a x=\"1\"/><a>" })
+    const juce::String start = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PARAMETERS><PARAM id=\"decay\" value=\"9\"/>";
+    const juce::String texts[] {
+        start + juce::String::repeatedString ("<PARAM>", 300000),
+        start + juce::String::repeatedString ("<a>", 300000),
+        start + juce::String::repeatedString ("<a x=\"1\"/><a>", 300000),
+        start + "<?x?>text</PARAMETERS>",
+    };
+    for (const auto& text : texts)
     {
-        const auto text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PARAMETERS><PARAM id=\"decay\" value=\"9\"/>"
-                          + juce::String::repeatedString (nesting, 300000);
         juce::MemoryOutputStream chunk;
         chunk.writeInt (0x21324356);
         chunk.writeInt (static_cast<int> (text.getNumBytesAsUTF8() + 1));
         chunk << text;
         chunk.writeByte (0);
         processor.setStateInformation (chunk.getData(), static_cast<int> (chunk.getDataSize()));
-        EXPECT_EQ (decay->getValue(), before) << nesting;
+        EXPECT_EQ (decay->getValue(), before) << text.substring (text.length() - 40);
     }
 }
