@@ -33,7 +33,8 @@ juce::String withWholeUtf8Sequences (const char* bytes, size_t numBytes)
         const auto length = wholeSequenceLength (data + i, numBytes - i);
         if (length == 0)
         {
-            out.writeByte ('?');
+            // U+FFFD, the replacement character: unlike '?' it can never complete any markup.
+            out.write ("\xef\xbf\xbd", 3);
             ++i;
             continue;
         }
@@ -45,7 +46,9 @@ juce::String withWholeUtf8Sequences (const char* bytes, size_t numBytes)
 
 std::unique_ptr<juce::XmlElement> parseBoundedXml (const juce::String& text)
 {
-    const char* bytes = text.toRawUTF8();
+    const char* raw = text.toRawUTF8();
+    const auto wholeText = withWholeUtf8Sequences (raw, std::strlen (raw));
+    const char* bytes = wholeText.toRawUTF8();
     const size_t numBytes = std::strlen (bytes);
     // '<' never occurs inside a multi-byte sequence, so the raw bytes can be counted.
     if (std::count (bytes, bytes + numBytes, '<') > largestXmlTagCount)
@@ -57,7 +60,7 @@ std::unique_ptr<juce::XmlElement> parseBoundedXml (const juce::String& text)
     if (view.find ("<?", startsWithDeclaration ? declaration + 2 : 0) != std::string_view::npos)
         return nullptr;
 
-    return juce::XmlDocument::parse (withWholeUtf8Sequences (bytes, numBytes));
+    return juce::XmlDocument::parse (wholeText);
 }
 
 } // namespace tarnwell

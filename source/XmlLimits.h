@@ -13,7 +13,7 @@ namespace tarnwell
     bounds the depth, is cheap to count and cannot be hidden by any markup. */
 inline constexpr int largestXmlTagCount = 1024;
 
-/** The text with every byte that does not begin a whole UTF-8 sequence replaced by '?'. JUCE
+/** The text with every byte that does not begin a whole UTF-8 sequence replaced by U+FFFD. JUCE
     steps through a string by its lead bytes, so a broken sequence at the end of damaged data
     would make its reader run past the terminating zero. */
 juce::String withWholeUtf8Sequences (const char* bytes, size_t numBytes);

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace
 {
@@ -203,21 +204,29 @@ TEST (DamagedState, ChunksThatWouldOverflowOrHangTheReaderAreRefused)
     decay->setValueNotifyingHost (0.75f);
     const float before = decay->getValue();
 
-    const juce::String start = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PARAMETERS><PARAM id=\"decay\" value=\"9\"/>";
-    const juce::String texts[] {
-        start + juce::String::repeatedString ("<PARAM>", 300000),
-        start + juce::String::repeatedString ("<a>", 300000),
-        start + juce::String::repeatedString ("<a x=\"1\"/><a>", 300000),
+    const std::string start = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PARAMETERS><PARAM id=\"decay\" value=\"9\"/>";
+    auto repeated = [] (const std::string& part, int count)
+    {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += part;
+        return text;
+    };
+    const std::string texts[] {
+        start + repeated ("<PARAM>", 300000),
+        start + repeated ("<a>", 300000),
+        start + repeated ("<a x=\"1\"/><a>", 300000),
         start + "<?x?>text</PARAMETERS>",
+        start + "<\xff x?>text</PARAMETERS>",   // a broken byte must not turn into markup either
     };
     for (const auto& text : texts)
     {
         juce::MemoryOutputStream chunk;
         chunk.writeInt (0x21324356);
-        chunk.writeInt (static_cast<int> (text.getNumBytesAsUTF8() + 1));
-        chunk << text;
+        chunk.writeInt (static_cast<int> (text.size() + 1));
+        chunk.write (text.data(), text.size());
         chunk.writeByte (0);
         processor.setStateInformation (chunk.getData(), static_cast<int> (chunk.getDataSize()));
-        EXPECT_EQ (decay->getValue(), before) << text.substring (text.length() - 40);
+        EXPECT_EQ (decay->getValue(), before) << text.substr (text.size() - 30);
     }
 }
