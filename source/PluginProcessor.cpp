@@ -24,6 +24,12 @@ void tameRestoredValues (juce::ValueTree& state, juce::AudioProcessorValueTreeSt
         if (parameter == nullptr || ! child.hasProperty (valueProperty))
             continue;
 
+        // JUCE reads the text again when the tree is replaced, so a text its reader cannot take
+        // is replaced here first.
+        const auto text = child.getProperty (valueProperty).toString();
+        if (const auto bounded = tarnwell::withBoundedExponent (text); bounded != text)
+            child.setProperty (valueProperty, bounded, nullptr);
+
         const auto range = parameter->getNormalisableRange();
         const auto value = static_cast<double> (child.getProperty (valueProperty));
         if (std::isnan (value))

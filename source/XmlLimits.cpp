@@ -44,6 +44,29 @@ juce::String withWholeUtf8Sequences (const char* bytes, size_t numBytes)
     return out.toUTF8();
 }
 
+juce::String withBoundedExponent (const juce::String& number)
+{
+    const int e = number.indexOfAnyOf ("eE");
+    if (e < 0)
+        return number;
+
+    int i = e + 1;
+    const bool negativeExponent = number[i] == '-';
+    if (number[i] == '-' || number[i] == '+')
+        ++i;
+    while (number[i] == '0')
+        ++i;
+    int digits = 0;
+    while (number[i + digits] >= '0' && number[i + digits] <= '9')
+        ++digits;
+    if (digits <= 6)
+        return number;
+
+    if (negativeExponent)
+        return "0";
+    return number.trimStart().startsWithChar ('-') ? "-inf" : "inf";
+}
+
 std::unique_ptr<juce::XmlElement> parseBoundedXml (const juce::String& text)
 {
     const char* raw = text.toRawUTF8();

@@ -18,6 +18,11 @@ inline constexpr int largestXmlTagCount = 1024;
     would make its reader run past the terminating zero. */
 juce::String withWholeUtf8Sequences (const char* bytes, size_t numBytes);
 
+/** A number's text as JUCE reads it, except that an exponent of more than six digits (which
+    JUCE's reader gathers in an int and overflows) is replaced by what it means: infinity for
+    a positive exponent, zero for a negative one. */
+juce::String withBoundedExponent (const juce::String& number);
+
 /** JUCE's parse of the text, made safe as above, or nullptr when it could nest too deeply or
     holds a processing instruction after the XML declaration: JUCE's reader loops for ever on
     one that is followed by text inside an element, and our documents never have one. */

@@ -2,6 +2,7 @@
 
 #include "PluginProcessor.h"
 
+#include "XmlLimits.h"
 #include "presets/PresetStore.h"
 
 #include <cmath>
@@ -70,7 +71,7 @@ bool TarnwellAudioProcessor::readPresetXml (const juce::XmlElement& root, tarnwe
             continue;
 
         // A missing or unreadable v counts as 0; "nan" must not reach a parameter.
-        auto value = element->getDoubleAttribute ("v");
+        auto value = tarnwell::withBoundedExponent (element->getStringAttribute ("v")).getDoubleValue();
         if (std::isnan (value))
             value = 0.0;
 

@@ -84,6 +84,13 @@ const StateCase stateCases[] {
     { "outputGain", "-inf", -24.0f },
 };
 
+// Exponents too long for JUCE's number reader (it would overflow an int) mean what they say.
+const StateCase longExponentCases[] {
+    { "decay", "1e99999999999", 20.0f },
+    { "size", "-1e+000000000012345678901", 0.0f },
+    { "outputGain", "5e-99999999999", 0.0f },
+};
+
 juce::MemoryBlock chunkWith (const StateCase* cases, size_t count)
 {
     juce::XmlElement root ("PARAMETERS");
@@ -133,6 +140,15 @@ TEST (DamagedState, EachBadValueAloneIsTamedFromAnyStartingPoint)
         EXPECT_FLOAT_EQ (valueOf (processor, c.id), expected);
         expectEveryValueFiniteAndInRange (processor);
     }
+}
+
+TEST (DamagedState, LongExponentsAreReadForWhatTheyMean)
+{
+    TarnwellAudioProcessor processor;
+    const auto chunk = chunkWith (std::data (longExponentCases), std::size (longExponentCases));
+    processor.setStateInformation (chunk.getData(), static_cast<int> (chunk.getSize()));
+    for (const auto& c : longExponentCases)
+        EXPECT_FLOAT_EQ (valueOf (processor, c.id), c.expected) << c.id << " = \"" << c.text << "\"";
 }
 
 TEST (DamagedState, SoundStateRestoresUnchangedTextForText)
