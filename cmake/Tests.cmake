@@ -30,3 +30,17 @@ if(TARNWELL_XVFB_RUN)
         ${TARNWELL_XVFB_RUN} -a -s "-screen 0 1920x1080x24 -noreset")
 endif()
 gtest_discover_tests(tarnwell-host-test DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 LABELS host)
+
+# The ThreadSanitizer leg: the analysis feed with a real reader thread. It needs the DSP and
+# juce_core only, so it is built alone instead of a second checked copy of all of JUCE.
+if(TARNWELL_SANITIZE MATCHES "thread")
+    file(GLOB TARNWELL_FEED_DSP_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/source/dsp/*.cpp)
+    set(TARNWELL_FEED_TEST_SOURCES ${PROJECT_SOURCE_DIR}/tests/unit/smart/AnalysisFeedThreadTest.cpp)
+    add_executable(tarnwell-feed-tests ${TARNWELL_FEED_TEST_SOURCES} ${TARNWELL_FEED_DSP_SOURCES})
+    target_include_directories(tarnwell-feed-tests PRIVATE ${PROJECT_SOURCE_DIR}/source ${PROJECT_SOURCE_DIR}/tests)
+    target_compile_definitions(tarnwell-feed-tests PRIVATE JUCE_USE_CURL=0 JUCE_WEB_BROWSER=0
+        JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1 NDEBUG=1 _NDEBUG=1)
+    target_link_libraries(tarnwell-feed-tests PRIVATE juce::juce_core juce::juce_recommended_config_flags
+        GTest::gtest GTest::gtest_main ${CMAKE_DL_LIBS} pthread)
+    gtest_discover_tests(tarnwell-feed-tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 LABELS threads)
+endif()

@@ -10,6 +10,8 @@ packages=(
     libbenchmark-dev             # benchmarks
     xvfb xauth                   # a virtual display for the host test's editor and the editor benchmark
     imagemagick                  # the live view tool's grab of the real window
+    clang                        # the fuzz build (scripts/fuzz.sh)
+    libclang-rt-14-dev           # libFuzzer and clang's sanitizer runtimes
 )
 
 missing=()

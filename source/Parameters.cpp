@@ -2,6 +2,8 @@
 
 #include "ParameterText.h"
 
+#include <cmath>
+
 namespace tarnwell
 {
 
@@ -11,6 +13,13 @@ std::unique_ptr<juce::AudioParameterFloat> makeFloatParameter (const juce::Strin
 {
     if (! textToValue)
         textToValue = text::parseNumber;
+
+    // "nan" typed into a host's text box reads as a number that is none: take the default instead.
+    textToValue = [parse = std::move (textToValue), defaultValue] (const juce::String& text)
+    {
+        const float value = parse (text);
+        return std::isnan (value) ? defaultValue : value;
+    };
 
     return std::make_unique<juce::AudioParameterFloat> (
         juce::ParameterID { id, 1 }, name,

@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 
+#include "XmlLimits.h"
 #include "gui/TarnwellAudioProcessorEditor.h"
 #include "gui/ZoomableEditor.h"
 #include "presets/FactoryPresets.h"
@@ -10,6 +11,35 @@
 namespace
 {
 constexpr int engineChunk = tarnwell::ReverbEngine::maxChunk;
+
+/** A damaged or hand-edited project may carry any number as a value. JUCE passes NaN straight
+    into a parameter, so each value is made finite and brought inside its range before the tree
+    sees it: NaN takes the default, anything else ends at the nearest end of the range. Values
+    that are already sound are left exactly as they were written. */
+void tameRestoredValues (juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters)
+{
+    static const juce::Identifier idProperty ("id"), valueProperty ("value");
+
+    for (auto child : state)
+    {
+        auto* parameter = parameters.getParameter (child.getProperty (idProperty).toString());
+        if (parameter == nullptr || ! child.hasProperty (valueProperty))
+            continue;
+
+        // JUCE reads the text again when the tree is replaced, so a text its reader cannot take
+        // is replaced here first.
+        const auto text = child.getProperty (valueProperty).toString();
+        if (const auto bounded = tarnwell::withBoundedExponent (text); bounded != text)
+            child.setProperty (valueProperty, bounded, nullptr);
+
+        const auto range = parameter->getNormalisableRange();
+        const auto value = static_cast<double> (child.getProperty (valueProperty));
+        if (std::isnan (value))
+            child.setProperty (valueProperty, parameter->convertFrom0to1 (parameter->getDefaultValue()), nullptr);
+        else if (value < range.start || value > range.end)
+            child.setProperty (valueProperty, std::clamp (value, static_cast<double> (range.start), static_cast<double> (range.end)), nullptr);
+    }
+}
 } // namespace
 
 TarnwellAudioProcessor::TarnwellAudioProcessor()
@@ -135,9 +165,23 @@ void TarnwellAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void TarnwellAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    // JUCE's binary XML chunk, read as getXmlFromBinary does, but through the bounded parser:
+    // the magic number, a positive text length, and no more text than the chunk holds.
+    std::unique_ptr<juce::XmlElement> xml;
+    constexpr juce::uint32 binaryXmlMagic = 0x21324356;
+    if (data != nullptr && sizeInBytes > 8 && juce::ByteOrder::littleEndianInt (data) == binaryXmlMagic)
+    {
+        const auto textLength = static_cast<int> (juce::ByteOrder::littleEndianInt (static_cast<const char*> (data) + 4));
+        if (textLength > 0)
+            xml = tarnwell::parseBoundedXml (juce::String::fromUTF8 (static_cast<const char*> (data) + 8,
+                                                                     std::min (sizeInBytes - 8, textLength)));
+    }
     if (xml != nullptr && xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
-        parameters.replaceState (juce::ValueTree::fromXml (*xml));
+    {
+        auto state = juce::ValueTree::fromXml (*xml);
+        tameRestoredValues (state, parameters);
+        parameters.replaceState (state);
+    }
 }
 
 bool TarnwellAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -1,6 +1,7 @@
 #include "dsp/ReverbEngine.h"
 
 #include "dsp/Primitives.h"
+#include "dsp/SignalGuards.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +27,12 @@ void ReverbEngine::prepare (double newSampleRate)
     duckAttack = smoothingCoefficient (0.008, sampleRate);
     duckRelease = smoothingCoefficient (0.3, sampleRate);
 
+    clearState();
+    resetPeaks();
+}
+
+void ReverbEngine::clearState() noexcept
+{
     roomReverb.reset();
     plateReverb.reset();
     springReverb.reset();
@@ -43,7 +50,6 @@ void ReverbEngine::prepare (double newSampleRate)
     firstBlock = true;
     duckEnvelope = 0.0f;
     duckReductionDb = 0.0f;
-    resetPeaks();
 }
 
 void ReverbEngine::updateTargets (const EngineParameters& p, int selected, float preDelaySamples) noexcept
@@ -170,7 +176,8 @@ void ReverbEngine::preDelayChunk (const float* left, const float* right, int num
 }
 
 template <typename Algorithm>
-float ReverbEngine::runAlgorithm (Algorithm& algorithm, int index, int numSamples, float fadeTarget) noexcept
+float ReverbEngine::runAlgorithm (Algorithm& algorithm, int index, int numSamples, float fadeTarget,
+                                  const AlgorithmParameters& algorithmParameters) noexcept
 {
     const auto a = static_cast<size_t> (index);
     const float gain = algorithmGain[a];
@@ -188,6 +195,15 @@ float ReverbEngine::runAlgorithm (Algorithm& algorithm, int index, int numSample
     algorithm.processBlock (algorithmInLeft.data(), algorithmInRight.data(), algorithmOutLeft.data(),
                             algorithmOutRight.data(), numSamples);
 
+    if (! allFinite (algorithmOutLeft.data(), numSamples) || ! allFinite (algorithmOutRight.data(), numSamples))
+    {
+        // A feedback network that holds a NaN or an infinity never recovers by itself: start
+        // this algorithm afresh and let its share of the chunk fall silent.
+        algorithm.reset();
+        algorithm.setParameters (algorithmParameters, true);
+        return 0.0f;
+    }
+
     float peak = 0.0f;
     for (size_t i = 0; i < static_cast<size_t> (numSamples); ++i)
     {
@@ -199,7 +215,7 @@ float ReverbEngine::runAlgorithm (Algorithm& algorithm, int index, int numSample
     return peak;
 }
 
-void ReverbEngine::runAlgorithms (int numSamples, int selected) noexcept
+void ReverbEngine::runAlgorithms (int numSamples, int selected, const AlgorithmParameters& algorithmParameters) noexcept
 {
     const int offAfterSamples = static_cast<int> (0.25 * sampleRate);
 
@@ -213,9 +229,9 @@ void ReverbEngine::runAlgorithms (int numSamples, int selected) noexcept
         float peak = 0.0f;
         switch (index)
         {
-            case 0: peak = runAlgorithm (roomReverb, index, numSamples, fadeTarget); break;
-            case 1: peak = runAlgorithm (plateReverb, index, numSamples, fadeTarget); break;
-            default: peak = runAlgorithm (springReverb, index, numSamples, fadeTarget); break;
+            case 0: peak = runAlgorithm (roomReverb, index, numSamples, fadeTarget, algorithmParameters); break;
+            case 1: peak = runAlgorithm (plateReverb, index, numSamples, fadeTarget, algorithmParameters); break;
+            default: peak = runAlgorithm (springReverb, index, numSamples, fadeTarget, algorithmParameters); break;
         }
 
         if (index == selected)
@@ -253,11 +269,17 @@ inline float ReverbEngine::duckGain (float dryLeft, float dryRight, float duck) 
     return std::pow (10.0f, -duckReductionDb / 20.0f);
 }
 
-void ReverbEngine::process (float* left, float* right, int numSamples, const EngineParameters& p) noexcept
+void ReverbEngine::process (float* left, float* right, int numSamples, const EngineParameters& parameters) noexcept
 {
     numSamples = std::clamp (numSamples, 0, maxChunk);
     if (numSamples == 0)
         return;
+
+    // Whatever the host sends, the DSP below sees values inside their ranges and finite input
+    // within +60 dBFS; a non-finite sample is taken as silence, in the dry path too.
+    const EngineParameters p = withinRanges (parameters);
+    tameInput (left, numSamples);
+    tameInput (right, numSamples);
 
     // With SMART on the cleaned wet comes back one analysis frame late: take that off the line.
     float preDelaySamples = std::clamp (p.preDelay, 0.0f, 250.0f) * 0.001f * static_cast<float> (sampleRate);
@@ -268,7 +290,7 @@ void ReverbEngine::process (float* left, float* right, int numSamples, const Eng
     updateTargets (p, selected, preDelaySamples);
 
     preDelayChunk (left, right, numSamples, preDelaySamples);
-    runAlgorithms (numSamples, selected);
+    runAlgorithms (numSamples, selected, p.algorithmParameters());
 
     tailEq.processBlock (wetLeft.data(), wetRight.data(), numSamples);
     for (size_t i = 0; i < static_cast<size_t> (numSamples); ++i)
@@ -315,6 +337,23 @@ void ReverbEngine::process (float* left, float* right, int numSamples, const Eng
 
         left[j] = (wetOutLeft * wetGain + dryGain * dryLeft) * outputGainLinear;
         right[j] = (wetOutRight * wetGain + dryGain * dryRight) * outputGainLinear;
+    }
+
+    if (! allFinite (left, numSamples) || ! allFinite (right, numSamples))
+    {
+        // Last line of defence: something past the algorithms (tail EQ, SMART, a smoother) has
+        // gone non-finite. The host never gets such a sample, and the engine starts afresh.
+        for (int j = 0; j < numSamples; ++j)
+        {
+            left[j] = std::isfinite (left[j]) ? left[j] : 0.0f;
+            right[j] = std::isfinite (right[j]) ? right[j] : 0.0f;
+        }
+        clearState();
+        peakWet = std::isfinite (peakWet) ? peakWet : 0.0f;
+    }
+
+    for (int j = 0; j < numSamples; ++j)
+    {
         peakLeft = std::max (peakLeft, std::abs (left[j]));
         peakRight = std::max (peakRight, std::abs (right[j]));
     }

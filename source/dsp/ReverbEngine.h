@@ -25,7 +25,10 @@ public:
     /** Sizes and clears everything; there is no separate reset. May allocate. */
     void prepare (double newSampleRate);
 
-    /** Processes 1..maxChunk samples of both channels in place. */
+    /** Processes 1..maxChunk samples of both channels in place. Input samples that are not
+        finite count as silence and the rest are held within +-inputLimit; parameters are held
+        inside their ranges (NaN takes the default). An algorithm whose state goes non-finite
+        starts afresh, and the output is always finite. */
     void process (float* left, float* right, int numSamples, const EngineParameters& parameters) noexcept;
 
     double getSampleRate() const noexcept { return sampleRate; }
@@ -46,11 +49,14 @@ private:
     void updateTargets (const EngineParameters& parameters, int selected, float preDelaySamples) noexcept;
     void preDelayChunk (const float* left, const float* right, int numSamples, float targetSamples) noexcept;
     float readPreDelay (const DelayLine& line, float targetSamples) noexcept;
-    void runAlgorithms (int numSamples, int selected) noexcept;
+    void runAlgorithms (int numSamples, int selected, const AlgorithmParameters& algorithmParameters) noexcept;
     float duckGain (float dryLeft, float dryRight, float duck) noexcept;
 
     template <typename Algorithm>
-    float runAlgorithm (Algorithm& algorithm, int index, int numSamples, float fadeTarget) noexcept;
+    float runAlgorithm (Algorithm& algorithm, int index, int numSamples, float fadeTarget,
+                        const AlgorithmParameters& algorithmParameters) noexcept;
+    /** Clears every delay, filter and smoother as prepare does, without sizing anything. */
+    void clearState() noexcept;
 
     double sampleRate = 44100.0;
     RoomReverb roomReverb;

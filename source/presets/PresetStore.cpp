@@ -1,5 +1,6 @@
 #include "presets/PresetStore.h"
 
+#include "XmlLimits.h"
 #include "presets/AppDataFolder.h"
 
 #include <algorithm>
@@ -142,7 +143,7 @@ std::unique_ptr<juce::XmlElement> PresetStore::parsePresetFile (const juce::File
 
     // Parsing the text rather than the file leaves JUCE's parser without a way to open the
     // external DTDs and entities a document may name.
-    return juce::XmlDocument::parse (file.loadFileAsString());
+    return parseBoundedXml (file.loadFileAsString());
 }
 
 } // namespace tarnwell

@@ -46,8 +46,9 @@ struct PresetStore
         write leaves an existing preset intact. True when the target was written. */
     static bool writePresetDocument (const juce::XmlElement& document, const juce::File& target);
 
-    /** Parses a preset file. External entities are not resolved and oversized files are not
-        read, so a hostile or mistaken pick cannot pull in other files or exhaust memory. */
+    /** Parses a preset file. External entities are not resolved, and oversized or deeply nested
+        files are not read, so a hostile or mistaken pick cannot pull in other files, exhaust
+        memory or overflow the stack. */
     static std::unique_ptr<juce::XmlElement> parsePresetFile (const juce::File& file);
 };
 

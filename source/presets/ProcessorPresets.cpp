@@ -2,6 +2,7 @@
 
 #include "PluginProcessor.h"
 
+#include "XmlLimits.h"
 #include "presets/PresetStore.h"
 
 #include <cmath>
@@ -19,9 +20,10 @@ void TarnwellAudioProcessor::applyPreset (const tarnwell::FactoryPreset& preset)
     for (auto* parameter : getParameters())
         parameter->setValueNotifyingHost (parameter->getDefaultValue());
 
-    // convertTo0to1 clamps into the range and snaps to the interval before normalising.
+    // convertTo0to1 clamps into the range and snaps to the interval before normalising; only a
+    // NaN would pass through it, and such a value keeps the default.
     for (const auto& [id, value] : preset.values)
-        if (auto* parameter = parameters.getParameter (juce::String (id)))
+        if (auto* parameter = parameters.getParameter (juce::String (id)); parameter != nullptr && ! std::isnan (value))
             parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
 
@@ -69,7 +71,7 @@ bool TarnwellAudioProcessor::readPresetXml (const juce::XmlElement& root, tarnwe
             continue;
 
         // A missing or unreadable v counts as 0; "nan" must not reach a parameter.
-        auto value = element->getDoubleAttribute ("v");
+        auto value = tarnwell::withBoundedExponent (element->getStringAttribute ("v")).getDoubleValue();
         if (std::isnan (value))
             value = 0.0;
 

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <iostream>
 #include <thread>
+#include <random>
 
 namespace
 {
@@ -45,6 +46,26 @@ juce::Array<juce::AudioProcessorParameter*> ownParameters (juce::AudioPluginInst
         if (parameter != instance.getBypassParameter())
             result.add (parameter);
     return result;
+}
+
+/** JUCE's hosting keeps the plug-in's own state (what the host stores for the processor
+    component) as base64 inside an XML chunk; these take it out and put it back. */
+juce::MemoryBlock componentState (const juce::MemoryBlock& hostChunk)
+{
+    juce::MemoryBlock state;
+    if (const auto xml = juce::AudioProcessor::getXmlFromBinary (hostChunk.getData(), static_cast<int> (hostChunk.getSize())))
+        if (const auto* component = xml->getChildByName ("IComponent"))
+            state.fromBase64Encoding (component->getAllSubText());
+    return state;
+}
+
+juce::MemoryBlock hostChunkWith (const juce::MemoryBlock& state)
+{
+    juce::XmlElement xml ("VST3PluginState");
+    xml.createNewChildElement ("IComponent")->addTextElement (state.toBase64Encoding());
+    juce::MemoryBlock chunk;
+    juce::AudioProcessor::copyXmlToBinary (xml, chunk);
+    return chunk;
 }
 } // namespace
 
@@ -276,6 +297,73 @@ TEST (HostedPlugin, EditorOpensAtItsSizeFollowsHostResizesAndCloses)
         runMessageLoop (20);
     }
     EXPECT_GT (audio.blocks.load(), 0);
+}
+
+TEST (HostedPlugin, DamagedStateChunksNeitherCrashNorPoison)
+{
+    auto instance = loadInstance();
+    ASSERT_NE (instance, nullptr);
+    const auto parameters = ownParameters (*instance);
+    for (int i = 0; i < parameters.size(); ++i)
+        parameters[i]->setValueNotifyingHost (std::fmod (0.21f + 0.37f * static_cast<float> (i), 1.0f));
+
+    juce::MemoryBlock hostChunk;
+    instance->getStateInformation (hostChunk);
+    const auto original = componentState (hostChunk);
+    ASSERT_GT (original.getSize(), 32u);
+    const auto bytes = static_cast<const uint8_t*> (original.getData());
+
+    std::vector<juce::MemoryBlock> damaged;
+    // The wrapper's own trailer sits at the end (its data, a 64-bit length, "JUCEPrivateData"):
+    // every byte of the last 64 set to each of a few values, one at a time...
+    const size_t tail = std::min<size_t> (64, original.getSize());
+    for (size_t offset = original.getSize() - tail; offset < original.getSize(); ++offset)
+        for (const uint8_t value : { 0x00, 0x01, 0x7f, 0x80, 0xff })
+            if (bytes[offset] != value)
+            {
+                damaged.push_back (original);
+                static_cast<uint8_t*> (damaged.back().getData())[offset] = value;
+            }
+    // ...then random flips of a few bits anywhere, and cuts at random lengths.
+    const uint32_t seed = 20261213;
+    std::mt19937 random (seed);
+    for (int trial = 0; trial < 400; ++trial)
+    {
+        damaged.push_back (original);
+        auto* data = static_cast<uint8_t*> (damaged.back().getData());
+        const int flips = 1 + static_cast<int> (random() % 4);
+        for (int f = 0; f < flips; ++f)
+            data[random() % original.getSize()] ^= static_cast<uint8_t> (1u << (random() % 8));
+        if (trial % 4 == 3)
+            damaged.back().setSize (1 + random() % original.getSize());
+    }
+
+    for (size_t i = 0; i < damaged.size(); ++i)
+    {
+        const auto chunk = hostChunkWith (damaged[i]);
+        instance->setStateInformation (chunk.getData(), static_cast<int> (chunk.getSize()));
+        for (auto* parameter : parameters)
+            ASSERT_TRUE (std::isfinite (parameter->getValue()) && parameter->getValue() >= 0.0f && parameter->getValue() <= 1.0f)
+                << "case " << i << " (seed " << seed << "): " << parameter->getName (100) << " reads " << parameter->getValue();
+    }
+
+    // The undamaged state still restores, and the instance still plays.
+    instance->setStateInformation (hostChunk.getData(), static_cast<int> (hostChunk.getSize()));
+    juce::MemoryBlock again;
+    instance->getStateInformation (again);
+    EXPECT_EQ (componentState (again), original);
+
+    instance->setPlayConfigDetails (2, 2, sampleRate, blockSize);
+    instance->prepareToPlay (sampleRate, blockSize);
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::MidiBuffer midi;
+    block.clear();
+    block.setSample (0, 0, 1.0f);
+    instance->processBlock (block, midi);
+    for (int c = 0; c < 2; ++c)
+        for (int n = 0; n < blockSize; ++n)
+            ASSERT_TRUE (std::isfinite (block.getSample (c, n)));
+    instance->releaseResources();
 }
 
 int main (int argc, char** argv)

@@ -1,8 +1,8 @@
-// The audio thread must never allocate or take a lock. Every allocation and mutex lock in
-// this test program goes through the counters below; they count only while a test says so.
+// The audio thread must never allocate or take a lock (counters: RealtimeCounters.h).
 
 #include "PluginProcessor.h"
 
+#include "RealtimeCounters.h"
 #include "TestSignals.h"
 #include "unit/gui/GuiTestSupport.h"
 
@@ -10,55 +10,9 @@
 
 #include <atomic>
 #include <thread>
-#include <cstdlib>
-#include <dlfcn.h>
-#include <new>
 #include <pthread.h>
 
-namespace
-{
-thread_local bool counting = false;
-thread_local int allocations = 0;
-thread_local int mutexLocks = 0;
-
-void* countedAllocation (std::size_t size)
-{
-    if (counting)
-        ++allocations;
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-struct RealtimeWindow
-{
-    RealtimeWindow() { allocations = mutexLocks = 0; counting = true; }
-    ~RealtimeWindow() { counting = false; }
-};
-} // namespace
-
-void* operator new (std::size_t size) { return countedAllocation (size); }
-void* operator new[] (std::size_t size) { return countedAllocation (size); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept
-{
-    if (counting)
-        ++allocations;
-    return std::malloc (size == 0 ? 1 : size);
-}
-void* operator new[] (std::size_t size, const std::nothrow_t& tag) noexcept { return operator new (size, tag); }
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
-
-extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex)
-{
-    using Lock = int (*) (pthread_mutex_t*);
-    static const auto realLock = reinterpret_cast<Lock> (dlsym (RTLD_NEXT, "pthread_mutex_lock"));
-    if (counting)
-        ++mutexLocks;
-    return realLock (mutex);
-}
+using RealtimeWindow = realtime::Window;
 
 namespace
 {
@@ -74,12 +28,13 @@ TEST (RealtimeSafety, CountersSeeAllocationsAndLocks)
     // Guards the guard: the counters must notice what they are meant to catch.
     pthread_mutex_t mutex = PTHREAD_MUTEX_INITIALIZER;
     RealtimeWindow window;
-    auto* p = new int (3);
+    // Through a volatile pointer, so that the compiler cannot drop the pair as unused.
+    int* volatile p = new int (3);
     delete p;
     pthread_mutex_lock (&mutex);
     pthread_mutex_unlock (&mutex);
-    EXPECT_EQ (allocations, 1);
-    EXPECT_EQ (mutexLocks, 1);
+    EXPECT_EQ (realtime::allocations(), 1);
+    EXPECT_EQ (realtime::mutexLocks(), 1);
 }
 
 TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocks)
@@ -105,8 +60,8 @@ TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocks)
         buffer.copyFrom (1, 0, noise.data(), 1000);
         RealtimeWindow window;
         processor.processBlock (buffer, midi);
-        ASSERT_EQ (allocations, 0) << "block " << block;
-        ASSERT_EQ (mutexLocks, 0) << "block " << block;
+        ASSERT_EQ (realtime::allocations(), 0) << "block " << block;
+        ASSERT_EQ (realtime::mutexLocks(), 0) << "block " << block;
     }
 }
 
@@ -130,7 +85,7 @@ TEST (RealtimeSafety, AudioThreadStaysCleanWithAnEditorOpen)
             buffer.copyFrom (1, 0, noise.data(), 512);
             RealtimeWindow window;
             processor.processBlock (buffer, midi);
-            if (allocations != 0 || mutexLocks != 0)
+            if (realtime::allocations() != 0 || realtime::mutexLocks() != 0)
                 dirtyBlocks.fetch_add (1);
             blocks.fetch_add (1);
         }

@@ -70,3 +70,42 @@ TEST_F (DamagedPresetFiles, MissingFilesAreRejected)
     EXPECT_EQ (allValues(), values);
     EXPECT_TRUE (PresetStore::listUserPresets().isEmpty());
 }
+
+TEST_F (DamagedPresetFiles, DeeplyNestedFileIsRefusedWithoutOverflowingTheStack)
+{
+    // Well under the size limit, yet deep enough to run JUCE's recursive XML reader off the end
+    // of the stack.
+    const auto text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TarnwellPreset name=\"Deep\"><P id=\"decay\" v=\"5\"/>"
+                      + juce::String::repeatedString ("<P>", 300000);
+    const auto outside = writeOutsideFile ("Deep.twpreset", text);
+    setEverythingAwayFromDefaults();
+    const auto before = allValues();
+    const auto files = everythingUnderRoot();
+
+    EXPECT_EQ (processor.importPresetFile (outside), "");
+    EXPECT_EQ (allValues(), before);
+    EXPECT_EQ (everythingUnderRoot(), files);
+}
+
+TEST_F (DamagedPresetFiles, BrokenUtf8IsReadAroundNotPastTheEnd)
+{
+    // A name saved by an editor in a legacy code page, and a file cut off inside a multi-byte
+    // character: the values still count, and the reader never steps past the end of the text.
+    const juce::String start = "<?xml version=\"1.0\"?>\n<TarnwellPreset name=\"Caf";
+    juce::MemoryOutputStream legacyName;
+    legacyName << start;
+    legacyName.writeByte (static_cast<char> (0xe9));   // Latin-1 e acute
+    legacyName << "\"><P id=\"decay\" v=\"5\"/></TarnwellPreset>";
+    juce::MemoryOutputStream cutOff;
+    cutOff << "<?xml version=\"1.0\"?>\n<TarnwellPreset name=\"x\"><P id=\"decay\" v=\"5\"/></TarnwellPreset>";
+    cutOff.writeByte (static_cast<char> (0xf0));
+
+    for (const auto* bytes : { &legacyName, &cutOff })
+    {
+        const auto file = fileIn (tempRoot, "Broken.twpreset");
+        ASSERT_TRUE (file.replaceWithData (bytes->getData(), bytes->getDataSize()));
+        setEverythingAwayFromDefaults();
+        EXPECT_EQ (processor.importPresetFile (file), "Broken");
+        EXPECT_FLOAT_EQ (valueOf ("decay"), 5.0f);
+    }
+}

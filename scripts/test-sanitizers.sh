@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# The checked test legs, each in a build folder of its own (run by scripts/test.sh):
+#  - build-asan: the whole suite under AddressSanitizer + UndefinedBehaviorSanitizer, built
+#    without the AVX2 copies, so that it also covers the baseline code that machines without
+#    AVX2 run; the processor stress test runs TARNWELL_STRESS_SECONDS of audio (default 600).
+#  - build-tsan: the analysis feed with a real reader thread under ThreadSanitizer (only the
+#    DSP and juce_core are built for it).
+# Any sanitizer report fails the run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Release -DTARNWELL_SANITIZE=address,undefined \
+    -DTARNWELL_AVX2_COPIES=OFF -DTARNWELL_BUILD_BENCH=OFF "${launcher[@]}"
+cmake --build build-asan -j"$jobs" --target tarnwell-tests tarnwell-host-test
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export TARNWELL_STRESS_SECONDS=${TARNWELL_STRESS_SECONDS:-600}
+ctest --test-dir build-asan --output-on-failure --no-tests=error -j"$jobs"
+
+# Without the AVX2 copies here too: their load-time resolvers run before ThreadSanitizer's
+# runtime is set up and crash the program at start.
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Release -DTARNWELL_SANITIZE=thread \
+    -DTARNWELL_AVX2_COPIES=OFF -DTARNWELL_BUILD_BENCH=OFF "${launcher[@]}"
+cmake --build build-tsan -j"$jobs" --target tarnwell-feed-tests
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --test-dir build-tsan --output-on-failure --no-tests=error -L threads
