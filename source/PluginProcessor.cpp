@@ -1,5 +1,7 @@
 #include "PluginProcessor.h"
 
+#include "gui/TarnwellAudioProcessorEditor.h"
+#include "gui/ZoomableEditor.h"
 #include "presets/FactoryPresets.h"
 
 #include <algorithm>
@@ -111,7 +113,8 @@ bool TarnwellAudioProcessor::isMidiEffect() const { return false; }
 
 juce::AudioProcessorEditor* TarnwellAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    auto panel = std::make_unique<TarnwellAudioProcessorEditor> (*this);
+    return new tarnwell::ZoomableEditor (*this, std::move (panel));
 }
 
 bool TarnwellAudioProcessor::hasEditor() const { return true; }

@@ -4,10 +4,12 @@
 #include "PluginProcessor.h"
 
 #include "TestSignals.h"
+#include "unit/gui/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <new>
@@ -106,4 +108,47 @@ TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocks)
         ASSERT_EQ (allocations, 0) << "block " << block;
         ASSERT_EQ (mutexLocks, 0) << "block " << block;
     }
+}
+
+TEST (RealtimeSafety, AudioThreadStaysCleanWithAnEditorOpen)
+{
+    guitest::ensureJuceGui();
+    TarnwellAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+
+    // The audio runs on its own thread and counts only there; the editor polls, repaints and
+    // changes parameters on this (the message) thread meanwhile.
+    std::atomic<bool> stop { false };
+    std::atomic<int> blocks { 0 }, dirtyBlocks { 0 };
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        const auto noise = testsignals::noise (512, 7, 0.5f);
+        while (! stop.load())
+        {
+            buffer.copyFrom (0, 0, noise.data(), 512);
+            buffer.copyFrom (1, 0, noise.data(), 512);
+            RealtimeWindow window;
+            processor.processBlock (buffer, midi);
+            if (allocations != 0 || mutexLocks != 0)
+                dirtyBlocks.fetch_add (1);
+            blocks.fetch_add (1);
+        }
+    });
+
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+        for (int round = 0; round < 12; ++round)
+        {
+            setParameter (processor, "type", static_cast<float> (round % 3));
+            setParameter (processor, "smart", round % 4 < 2 ? 1.0f : 0.0f);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (40);
+            guitest::paintToImage (*editor);
+        }
+    }
+    stop.store (true);
+    audio.join();
+
+    EXPECT_GT (blocks.load(), 0);
+    EXPECT_EQ (dirtyBlocks.load(), 0) << "of " << blocks.load() << " blocks";
 }

@@ -1,0 +1,169 @@
+#include "gui/TarnwellAudioProcessorEditor.h"
+
+#include "PluginProcessor.h"
+#include "gui/EmbeddedTypefaces.h"
+#include "gui/KnobTable.h"
+#include "gui/PanelBackground.h"
+#include "gui/Palette.h"
+#include "gui/TextureImage.h"
+#include "gui/TitleImage.h"
+
+#include <cmath>
+
+using namespace tarnwell;
+
+namespace
+{
+const juce::Identifier uiScaleProperty { "uiScale" };
+} // namespace
+
+TarnwellAudioProcessorEditor::TarnwellAudioProcessorEditor (TarnwellAudioProcessor& p)
+    : processor (p)
+{
+    setLookAndFeel (&lookAndFeel);
+    createKnobs();
+    createZoomControls();
+
+    textureImage = makeTextureImage (layout::panelWidth, layout::panelHeight, 2.0f, 5151);
+    titleImage = makeTitleImage ("TARNWELL", markerFont (62.0f), Palette::accent, layout::logo.getWidth(),
+                                 layout::logo.getHeight(), 2.0f, 31);
+
+    setSize (layout::panelWidth, layout::panelHeight);
+    startTimer (33);
+    // Every control shows the current state before the first paint.
+    timerCallback();
+}
+
+TarnwellAudioProcessorEditor::~TarnwellAudioProcessorEditor()
+{
+    stopTimer();
+    setLookAndFeel (nullptr);
+}
+
+void TarnwellAudioProcessorEditor::createKnobs()
+{
+    auto& parameters = processor.getParameterTree();
+    for (size_t i = 0; i < knobs.size(); ++i)
+    {
+        const auto& text = knobTexts[i];
+        makeKnob (knobs[i], parameters, text.parameterId, text.caption, text.tooltip, text.captionHeight);
+        addAndMakeVisible (*knobs[i]);
+    }
+}
+
+void TarnwellAudioProcessorEditor::createZoomControls()
+{
+    zoomLabel.setText ("ZOOM", juce::dontSendNotification);
+    zoomLabel.setFont (boldFont (12.0f));
+    zoomLabel.setColour (juce::Label::textColourId, Palette::accent);
+    zoomLabel.setJustificationType (juce::Justification::centredRight);
+    addAndMakeVisible (zoomLabel);
+
+    zoomBox.clear (juce::dontSendNotification);
+    for (size_t k = 0; k < zoomSteps.size(); ++k)
+        zoomBox.addItem (juce::String (zoomSteps[k]) + "%", static_cast<int> (k) + 1);
+    zoomBox.setTooltip ("Resize the whole plugin window (you can also drag the window's edge).");
+    zoomBox.onChange = [this] { zoomBoxChanged(); };
+    addAndMakeVisible (zoomBox);
+}
+
+void TarnwellAudioProcessorEditor::zoomBoxChanged()
+{
+    const int index = zoomBox.getSelectedItemIndex();
+    if (index < 0 || index >= static_cast<int> (zoomSteps.size()) || zoomSteps[static_cast<size_t> (index)] < 1)
+        return;
+    if (auto* window = findParentComponentOfClass<ZoomableEditor>())
+        window->setZoomPercent (zoomSteps[static_cast<size_t> (index)]);
+}
+
+void TarnwellAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    paintPanelBackground (g, titleImage, textureImage, lastTypeShown);
+}
+
+void TarnwellAudioProcessorEditor::resized()
+{
+    for (size_t i = 0; i < knobs.size(); ++i)
+        if (knobs[i] != nullptr)
+            knobs[i]->setBounds (layout::knobs[i]);
+    zoomLabel.setBounds (layout::zoomLabel);
+    zoomBox.setBounds (layout::zoomBox);
+}
+
+int TarnwellAudioProcessorEditor::getStoredZoomPercent()
+{
+    const auto stored = processor.getParameterTree().state.getProperty (uiScaleProperty);
+    return stored.isVoid() ? 0 : static_cast<int> (stored);
+}
+
+void TarnwellAudioProcessorEditor::zoomChanged (int percent, bool shouldStore)
+{
+    const auto step = std::find (zoomSteps.begin(), zoomSteps.end(), percent);
+    if (step != zoomSteps.end())
+        zoomBox.setSelectedId (static_cast<int> (step - zoomSteps.begin()) + 1, juce::dontSendNotification);
+    else
+        zoomBox.setText (juce::String (percent) + "%", juce::dontSendNotification);
+
+    if (shouldStore)
+        processor.getParameterTree().state.setProperty (uiScaleProperty, percent, nullptr);
+}
+
+float TarnwellAudioProcessorEditor::rawValue (const char* parameterId) const
+{
+    return processor.getParameterTree().getRawParameterValue (parameterId)->load();
+}
+
+TarnwellAudioProcessorEditor::TickInputs TarnwellAudioProcessorEditor::readTickInputs() const
+{
+    TickInputs inputs;
+    inputs.type = juce::jlimit (0, 2, static_cast<int> (std::round (rawValue ("type"))));
+    inputs.smartOn = rawValue ("smart") > 0.5f;
+    inputs.preDelayMs = rawValue ("preDelay");
+    inputs.effectivePreDelayMs = processor.effectivePreDelayMs();
+    return inputs;
+}
+
+void TarnwellAudioProcessorEditor::timerCallback()
+{
+    const auto inputs = readTickInputs();
+    showCharacterForType (inputs.type);
+    showTypeInSpaceHeader (inputs.type);
+    showSmartMinimumPreDelay (inputs);
+    dimStrengthWithSmart (inputs.smartOn);
+}
+
+void TarnwellAudioProcessorEditor::showCharacterForType (int type)
+{
+    auto& knob = *knobs[layout::characterKnob];
+    const juce::String caption (characterCaptions[static_cast<size_t> (type)]);
+    if (knob.label.getText() != caption)
+        knob.label.setText (caption, juce::dontSendNotification);
+    const juce::String tooltip (characterTooltips[static_cast<size_t> (type)]);
+    if (knob.slider.getTooltip() != tooltip)
+        knob.slider.setTooltip (tooltip);
+}
+
+void TarnwellAudioProcessorEditor::showTypeInSpaceHeader (int type)
+{
+    if (type == lastTypeShown)
+        return;
+    lastTypeShown = type;
+    repaint (layout::spaceHeaderNoteStrip());
+}
+
+void TarnwellAudioProcessorEditor::showSmartMinimumPreDelay (const TickInputs& inputs)
+{
+    // With SMART on the wet cannot start before one analysis frame: say so in the value box.
+    juce::String note;
+    if (inputs.preDelayMs + 0.5f < inputs.effectivePreDelayMs)
+        note = juce::String (juce::roundToInt (inputs.effectivePreDelayMs)) + " ms min";
+    knobs[layout::preDelayKnob]->setValueNote (note);
+}
+
+void TarnwellAudioProcessorEditor::dimStrengthWithSmart (bool smartOn)
+{
+    auto& knob = *knobs[layout::strengthKnob];
+    const float alpha = smartOn ? 1.0f : 0.5f;
+    if (knob.getAlpha() != alpha)
+        knob.setAlpha (alpha);
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "gui/EditorLayout.h"
+#include "gui/SkeuomorphicLookAndFeel.h"
+#include "gui/VerbKnob.h"
+#include "gui/ZoomableEditor.h"
+
+#include <array>
+#include <memory>
+
+class TarnwellAudioProcessor;
+
+/** The panel: 1100 x 690 pixels of knobs, controls and displays on a painted hardware
+    surface. A 33 ms timer polls the processor and pushes what changed into the children. */
+class TarnwellAudioProcessorEditor : public tarnwell::ZoomableEditor::Content, private juce::Timer
+{
+public:
+    explicit TarnwellAudioProcessorEditor (TarnwellAudioProcessor& processor);
+    ~TarnwellAudioProcessorEditor() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    int getStoredZoomPercent() override;
+    void zoomChanged (int percent, bool shouldStore) override;
+
+    /** The ZOOM box's choices, in percent; item id k + 1 stands for entry k. */
+    static constexpr std::array<int, 12> zoomSteps { 50, 60, 70, 75, 80, 90, 100, 110, 125, 150, 175, 200 };
+
+    tarnwell::VerbKnob* getKnob (tarnwell::layout::KnobIndex index) const noexcept { return knobs[static_cast<size_t> (index)].get(); }
+    juce::ComboBox& getZoomBox() noexcept { return zoomBox; }
+
+    /** One poll of the processor, as the timer runs it. */
+    void pollProcessor() { timerCallback(); }
+
+private:
+    /** What one tick reads once and hands to every step. */
+    struct TickInputs
+    {
+        int type = 0;
+        bool smartOn = false;
+        float preDelayMs = 0.0f;
+        float effectivePreDelayMs = 0.0f;
+    };
+
+    void timerCallback() override;
+    TickInputs readTickInputs() const;
+    void showCharacterForType (int type);
+    void showTypeInSpaceHeader (int type);
+    void showSmartMinimumPreDelay (const TickInputs& inputs);
+    void dimStrengthWithSmart (bool smartOn);
+
+    void createKnobs();
+    void createZoomControls();
+    void zoomBoxChanged();
+    float rawValue (const char* parameterId) const;
+
+    tarnwell::SkeuomorphicLookAndFeel lookAndFeel;
+    TarnwellAudioProcessor& processor;
+    juce::TooltipWindow tooltipWindow { this, 500 };
+    juce::Image textureImage, titleImage;
+    juce::ComboBox zoomBox;
+    juce::Label zoomLabel;
+    int lastTypeShown = -1;
+    std::array<std::unique_ptr<tarnwell::VerbKnob>, tarnwell::layout::numKnobs> knobs;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarnwellAudioProcessorEditor)
+};
