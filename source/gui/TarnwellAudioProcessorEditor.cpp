@@ -4,6 +4,7 @@
 #include "gui/EmbeddedTypefaces.h"
 #include "gui/KnobTable.h"
 #include "gui/PanelBackground.h"
+#include "gui/PresetDialogWindows.h"
 #include "gui/Palette.h"
 #include "gui/TextureImage.h"
 #include "gui/TitleImage.h"
@@ -18,10 +19,13 @@ const juce::Identifier uiScaleProperty { "uiScale" };
 } // namespace
 
 TarnwellAudioProcessorEditor::TarnwellAudioProcessorEditor (TarnwellAudioProcessor& p)
-    : processor (p)
+    : processor (p),
+      presetBar (p, { presetLabel, bankBox, presetBox, prevButton, nextButton, saveButton, loadButton, deleteButton },
+                 std::make_unique<PresetDialogWindows> (*this))
 {
     setLookAndFeel (&lookAndFeel);
     createKnobs();
+    showPresetBar();
     createZoomControls();
 
     textureImage = makeTextureImage (layout::panelWidth, layout::panelHeight, 2.0f, 5151);
@@ -49,6 +53,16 @@ void TarnwellAudioProcessorEditor::createKnobs()
         makeKnob (knobs[i], parameters, text.parameterId, text.caption, text.tooltip, text.captionHeight);
         addAndMakeVisible (*knobs[i]);
     }
+}
+
+void TarnwellAudioProcessorEditor::showPresetBar()
+{
+    // The bar gave the controls their texts, tooltips and handlers and filled the boxes.
+    presetLabel.setFont (boldFont (12.0f));
+    presetLabel.setColour (juce::Label::textColourId, Palette::accent);
+    for (auto* control : std::initializer_list<juce::Component*> { &presetLabel, &bankBox, &presetBox, &prevButton, &nextButton,
+                                                                    &saveButton, &loadButton, &deleteButton })
+        addAndMakeVisible (control);
 }
 
 void TarnwellAudioProcessorEditor::createZoomControls()
@@ -86,6 +100,14 @@ void TarnwellAudioProcessorEditor::resized()
     for (size_t i = 0; i < knobs.size(); ++i)
         if (knobs[i] != nullptr)
             knobs[i]->setBounds (layout::knobs[i]);
+    presetLabel.setBounds (layout::presetLabel);
+    bankBox.setBounds (layout::bankBox);
+    presetBox.setBounds (layout::presetBox);
+    prevButton.setBounds (layout::previousButton);
+    nextButton.setBounds (layout::nextButton);
+    saveButton.setBounds (layout::saveButton);
+    loadButton.setBounds (layout::loadButton);
+    deleteButton.setBounds (layout::deleteButton);
     zoomLabel.setBounds (layout::zoomLabel);
     zoomBox.setBounds (layout::zoomBox);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/EditorLayout.h"
+#include "gui/PresetBar.h"
 #include "gui/SkeuomorphicLookAndFeel.h"
 #include "gui/VerbKnob.h"
 #include "gui/ZoomableEditor.h"
@@ -29,6 +30,7 @@ public:
 
     tarnwell::VerbKnob* getKnob (tarnwell::layout::KnobIndex index) const noexcept { return knobs[static_cast<size_t> (index)].get(); }
     juce::ComboBox& getZoomBox() noexcept { return zoomBox; }
+    tarnwell::PresetBar& getPresetBar() noexcept { return presetBar; }
 
     /** One poll of the processor, as the timer runs it. */
     void pollProcessor() { timerCallback(); }
@@ -52,6 +54,7 @@ private:
 
     void createKnobs();
     void createZoomControls();
+    void showPresetBar();
     void zoomBoxChanged();
     float rawValue (const char* parameterId) const;
 
@@ -59,8 +62,11 @@ private:
     TarnwellAudioProcessor& processor;
     juce::TooltipWindow tooltipWindow { this, 500 };
     juce::Image textureImage, titleImage;
-    juce::ComboBox zoomBox;
-    juce::Label zoomLabel;
+    juce::ComboBox bankBox, presetBox, zoomBox;
+    juce::TextButton prevButton, nextButton, saveButton, loadButton, deleteButton;
+    juce::Label presetLabel, zoomLabel;
+    // After its controls, so it lets go of them first.
+    tarnwell::PresetBar presetBar;
     int lastTypeShown = -1;
     std::array<std::unique_ptr<tarnwell::VerbKnob>, tarnwell::layout::numKnobs> knobs;
 

@@ -44,11 +44,12 @@ TEST_F (Panel, EveryChildSitsWhereTheLayoutPutsIt)
     }
     EXPECT_EQ (panel.getZoomBox().getBounds(), layout::zoomBox);
 
-    // Nothing else is on the panel yet apart from the hidden tooltip window and the zoom label.
+    // Nothing else is on the panel yet apart from the hidden tooltip window, the zoom label and
+    // the preset bar's eight controls.
     int visibleChildren = 0;
     for (auto* child : panel.getChildren())
         visibleChildren += child->isVisible() ? 1 : 0;
-    EXPECT_EQ (visibleChildren, layout::numKnobs + 2);
+    EXPECT_EQ (visibleChildren, layout::numKnobs + 2 + 8);
 }
 
 TEST_F (Panel, KnobsShowTheirCaptionsAndTooltips)

@@ -3,7 +3,7 @@
 // A preset bar on controls made here, with dialogs that the test answers, over a processor whose
 // user preset folder is a fresh temporary one.
 
-#include "BareDisplay.h"
+#include "GuiTestSupport.h"
 #include "gui/PresetBar.h"
 #include "unit/presets/PresetTestSupport.h"
 
@@ -82,12 +82,12 @@ struct PresetBarWidgets
     }
 };
 
-/** Brings up JUCE's message manager first and takes it down last; JUCE reads the desktop's
-    window properties when it starts, so they are prepared before. */
+/** JUCE's GUI, up before anything of the fixture is made. */
 struct GuiSession
 {
-    bool hasDesktop = guitest::prepareDesktopWindows();
-    juce::ScopedJuceInitialiser_GUI juce;
+    GuiSession() { guitest::ensureJuceGui(); }
+    // Whether desktop windows can be opened (a display is there).
+    const bool hasDesktop = guitest::prepareDesktopWindows();
 };
 
 class PresetBarTest : protected GuiSession, public presettest::PresetFolderTest
