@@ -49,9 +49,12 @@ install_packages() {
             missing+=("$package")
     done
     if ((${#missing[@]})); then
+        # As scripts/setup.sh does: through sudo when not run as root.
+        local sudo_cmd=()
+        [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
         log "installing ${missing[*]}"
-        apt-get update -qq
-        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+        "${sudo_cmd[@]}" apt-get update -qq
+        DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
     fi
 }
 

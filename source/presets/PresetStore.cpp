@@ -15,6 +15,22 @@ bool isControlCharacter (juce::juce_wchar c)
 {
     return c < 0x20 || c == 0x7f;
 }
+
+juce::File fileInFolder (const juce::File& folder, const juce::String& fileName)
+{
+    // Joined by hand: getChildFile would read a leading "~" or "../" in the name as a path.
+    return juce::File (folder.getFullPathName() + juce::File::getSeparatorString() + fileName);
+}
+
+/** Every plain file directly in the folder that stands for that preset name. */
+juce::Array<juce::File> filesOfPreset (const juce::File& folder, const juce::String& name)
+{
+    juce::Array<juce::File> files;
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*"))
+        if (PresetStore::presetNameOfFile (file) == name)
+            files.add (file);
+    return files;
+}
 } // namespace
 
 juce::File PresetStore::getUserPresetFolder()
@@ -27,11 +43,14 @@ juce::File PresetStore::getUserPresetFolder()
 
 juce::StringArray PresetStore::listUserPresets()
 {
-    const auto files = getUserPresetFolder().findChildFiles (juce::File::findFiles, false, juce::String ("*") + fileExtension);
-
+    // Listed by hand rather than by a wildcard, whose letter case rule differs between platforms.
     juce::StringArray names;
-    for (const auto& file : files)
-        names.add (file.getFileNameWithoutExtension());
+    for (const auto& file : getUserPresetFolder().findChildFiles (juce::File::findFiles, false, "*"))
+    {
+        const auto name = presetNameOfFile (file);
+        if (name.isNotEmpty())
+            names.addIfNotAlreadyThere (name);
+    }
 
     // Directory order is arbitrary: a plain sort first gives names that compare equal in natural
     // order ("Pad" and "pad") a fixed order, which the stable natural sort then keeps.
@@ -46,12 +65,16 @@ bool PresetStore::deleteUserPreset (const juce::String& name)
     if (! isSafePresetName (name))
         return false;
 
-    const auto file = getUserPresetFile (name);
-    // deleteFile would also remove an empty folder that happens to carry the name.
-    if (file.isDirectory())
-        return false;
+    // Only plain files: deleteFile would also remove an empty folder that happens to carry the name.
+    const auto folder = getUserPresetFolder();
+    const auto files = filesOfPreset (folder, name);
+    if (files.isEmpty())
+        return ! fileInFolder (folder, name + fileExtension).isDirectory();
 
-    return file.deleteFile();
+    bool deleted = true;
+    for (const auto& file : files)
+        deleted = file.deleteFile() && deleted;
+    return deleted;
 }
 
 bool PresetStore::isSafePresetName (const juce::String& name)
@@ -71,8 +94,24 @@ bool PresetStore::isSafePresetName (const juce::String& name)
 
 juce::File PresetStore::getUserPresetFile (const juce::String& name)
 {
-    // Joined by hand: getChildFile would read a leading "~" or "../" in the name as a path.
-    return juce::File (getUserPresetFolder().getFullPathName() + juce::File::getSeparatorString() + name + fileExtension);
+    const auto folder = getUserPresetFolder();
+    const auto standard = fileInFolder (folder, name + fileExtension);
+    if (standard.existsAsFile())
+        return standard;
+
+    const auto others = filesOfPreset (folder, name);
+    return others.isEmpty() ? standard : others.getFirst();
+}
+
+juce::String PresetStore::presetNameOfFile (const juce::File& file)
+{
+    const auto fileName = file.getFileName();
+    const auto extensionLength = juce::String (fileExtension).length();
+    if (fileName.length() <= extensionLength || ! fileName.endsWithIgnoreCase (fileExtension))
+        return {};
+
+    const auto name = fileName.dropLastCharacters (extensionLength);
+    return isSafePresetName (name) ? name : juce::String();
 }
 
 bool PresetStore::writePresetDocument (const juce::XmlElement& document, const juce::File& target)

@@ -9,7 +9,12 @@ namespace tarnwell
 
 /** The user preset folder: one ".twpreset" XML file per preset, named after the preset.
     Reading and applying presets needs the processor and lives there; this is the part that
-    only needs the file system. Everything here runs on the message thread. */
+    only needs the file system. Everything here runs on the message thread.
+
+    The extension matches in any letter case on every platform ("Pad.TWPRESET" is the preset
+    "Pad"), as it does on a file system that ignores case: a file copied from another machine
+    lists, loads, saves over, deletes and imports the same everywhere. The name before it keeps
+    its case. */
 struct PresetStore
 {
     static constexpr const char* fileExtension = ".twpreset";
@@ -17,10 +22,12 @@ struct PresetStore
     /** <app data>/Brindlewood/TARNWELL/UserPresets, created (with its parents) on every call. */
     static juce::File getUserPresetFolder();
 
-    /** Base names of the preset files in the folder (no subfolders), in natural order ignoring case. */
+    /** The names of the preset files in the folder (no subfolders), each once, in natural order
+        ignoring case. A file whose name could never be loaded (an empty or unsafe name) is left out. */
     static juce::StringArray listUserPresets();
 
-    /** Removes a user preset's file; true also when there was none. An unsafe name removes nothing. */
+    /** Removes a user preset's files (every letter case of the extension); true also when there
+        was none. An unsafe name removes nothing. */
     static bool deleteUserPreset (const juce::String& name);
 
     /** A name is used as a file name as it stands, so it must not be able to leave the folder or
@@ -28,8 +35,12 @@ struct PresetStore
         characters, not empty. */
     static bool isSafePresetName (const juce::String& name);
 
-    /** The file for a (safe) name in the user folder. */
+    /** The file for a (safe) name in the user folder: the one that exists, whatever the case of its
+        extension (the lower-case one first), otherwise the name with ".twpreset". */
     static juce::File getUserPresetFile (const juce::String& name);
+
+    /** The preset name a file in the folder stands for, or an empty string when it is no preset file. */
+    static juce::String presetNameOfFile (const juce::File& file);
 
     /** Writes a document through a temporary file that then replaces the target, so a failed
         write leaves an existing preset intact. True when the target was written. */
