@@ -178,8 +178,12 @@ TEST_F (PresetBarBrowse, StepsThroughEveryBankAndTheUserPresets)
         else
             widgets->presetBox.setSelectedItemIndex (-1, juce::dontSendNotification);
         setEverythingAwayFromDefaults();
+        presetbartest::NotificationCounter mixNotifications (processor, "mix");
 
         (c.direction > 0 ? widgets->nextButton : widgets->prevButton).onClick();
+
+        // Applied once: moving the bank box must not load that bank's first preset on the way.
+        EXPECT_EQ (mixNotifications.count, 2);
 
         EXPECT_EQ (bankShown(), c.bank);
         EXPECT_EQ (presetShown(), c.preset);

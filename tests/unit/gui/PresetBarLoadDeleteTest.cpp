@@ -41,9 +41,13 @@ TEST_F (PresetBarLoad, FileFromElsewhereIsCopiedAppliedAndShown)
     setEverythingAwayFromDefaults();
     const auto shared = writeOutsideFile ("Shared Hall.twpreset", presetDocument ("Something else", 0.77f));
 
+    presetbartest::NotificationCounter mixNotifications (processor, "mix");
+
     chooseInLoad (shared);
 
     EXPECT_TRUE (requests->empty());
+    // The import applies it; showing it in the User bank must not apply it again.
+    EXPECT_EQ (mixNotifications.count, 2);
     EXPECT_NEAR (valueOf ("mix"), 0.77f, presetbartest::snapTolerance);
     EXPECT_EQ (valueOf ("type"), 2.0f);
     EXPECT_EQ (valueOf ("outputGain"), defaultOf ("outputGain"));

@@ -69,6 +69,27 @@ private:
     std::shared_ptr<std::vector<DialogRequest>> log;
 };
 
+/** Counts the host notifications of one parameter: applying a preset sends two for each
+    parameter it lists (its default, then its value), so a preset applied twice shows. */
+class NotificationCounter : private juce::AudioProcessorParameter::Listener
+{
+public:
+    NotificationCounter (TarnwellAudioProcessor& processor, const char* id) : parameter (*processor.getParameterTree().getParameter (id))
+    {
+        parameter.addListener (this);
+    }
+
+    ~NotificationCounter() override { parameter.removeListener (this); }
+
+    int count = 0;
+
+private:
+    void parameterValueChanged (int, float) override { ++count; }
+    void parameterGestureChanged (int, bool) override {}
+
+    juce::AudioProcessorParameter& parameter;
+};
+
 /** The editor's preset controls, standing alone. */
 struct PresetBarWidgets
 {
