@@ -22,4 +22,11 @@ tarnwell_add_warnings(${PROJECT_SOURCE_DIR}/tests/host/HostTest.cpp)
 add_dependencies(tarnwell-host-test Tarnwell_VST3)
 target_compile_definitions(tarnwell-host-test PRIVATE
     TARNWELL_VST3_BUNDLE="$<TARGET_GENEX_EVAL:Tarnwell_VST3,$<TARGET_PROPERTY:Tarnwell_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>")
+target_include_directories(tarnwell-host-test PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# The editor goes on screen like in a DAW: on a virtual 1920 x 1080 display where there is one.
+find_program(TARNWELL_XVFB_RUN xvfb-run)
+if(TARNWELL_XVFB_RUN)
+    set_property(TARGET tarnwell-host-test PROPERTY CROSSCOMPILING_EMULATOR
+        ${TARNWELL_XVFB_RUN} -a -s "-screen 0 1920x1080x24 -noreset")
+endif()
 gtest_discover_tests(tarnwell-host-test DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 LABELS host)

@@ -8,6 +8,7 @@ packages=(
     juce-modules-source          # JUCE 7 modules and CMake support (pulls in X11, ALSA, freetype... headers)
     libgtest-dev                 # unit and host tests
     libbenchmark-dev             # benchmarks
+    xvfb xauth                   # a virtual display for the host test's editor and the editor benchmark
 )
 
 missing=()

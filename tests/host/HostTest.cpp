@@ -3,9 +3,14 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "VirtualDisplay.h"
+
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <iostream>
+#include <thread>
 
 namespace
 {
@@ -162,8 +167,120 @@ TEST (HostedPlugin, StateSavedFromOneInstanceRestoresIntoAnother)
             << secondParameters[i]->getName (100);
 }
 
+namespace
+{
+/** The host's audio thread: blocks of silence and noise until destroyed. */
+class HostAudioThread
+{
+public:
+    explicit HostAudioThread (juce::AudioPluginInstance& instance)
+        : thread ([this, &instance] {
+              juce::AudioBuffer<float> block (2, blockSize);
+              juce::MidiBuffer midi;
+              juce::Random random (3);
+              while (! stop.load())
+              {
+                  for (int c = 0; c < 2; ++c)
+                      for (int n = 0; n < blockSize; ++n)
+                          block.setSample (c, n, random.nextFloat() * 0.2f - 0.1f);
+                  instance.processBlock (block, midi);
+                  blocks.fetch_add (1);
+                  std::this_thread::sleep_for (std::chrono::milliseconds (2));
+              }
+          })
+    {
+    }
+
+    ~HostAudioThread()
+    {
+        stop.store (true);
+        thread.join();
+    }
+
+    std::atomic<int> blocks { 0 };
+
+private:
+    std::atomic<bool> stop { false };
+    std::thread thread;
+};
+
+/** The zoom the plug-in keeps in the host's saved state, or an empty string. */
+juce::String storedZoom (juce::AudioPluginInstance& instance)
+{
+    juce::MemoryBlock state;
+    instance.getStateInformation (state);
+    // The host keeps the plug-in's component state, our own XML chunk, inside its own XML.
+    const auto hostXml = juce::AudioProcessor::getXmlFromBinary (state.getData(), static_cast<int> (state.getSize()));
+    if (hostXml == nullptr)
+        return {};
+    juce::MemoryBlock component;
+    if (auto* element = hostXml->getChildByName ("IComponent"); element == nullptr || ! component.fromBase64Encoding (element->getAllSubText().trim()))
+        return {};
+    const auto ownXml = juce::AudioProcessor::getXmlFromBinary (component.getData(), static_cast<int> (component.getSize()));
+    return ownXml == nullptr ? juce::String() : ownXml->getStringAttribute ("uiScale");
+}
+
+void runMessageLoop (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+} // namespace
+
+TEST (HostedPlugin, EditorOpensAtItsSizeFollowsHostResizesAndCloses)
+{
+    auto instance = loadInstance();
+    ASSERT_NE (instance, nullptr);
+    instance->setPlayConfigDetails (2, 2, sampleRate, blockSize);
+    instance->prepareToPlay (sampleRate, blockSize);
+    HostAudioThread audio (*instance);
+
+    // A host resize only reaches the plug-in through a window on screen.
+    const bool onScreen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+    if (! onScreen)
+        std::cout << "no display: host resizes are not checked\n";
+
+    for (int round = 0; round < 4; ++round)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        // A first opening, or a reopening at the stored 100 %, on a screen with room for it.
+        if (round == 0 || storedZoom (*instance) == "100")
+        {
+            EXPECT_EQ (editor->getWidth(), 1100) << "round " << round;
+            EXPECT_EQ (editor->getHeight(), 690) << "round " << round;
+        }
+
+        if (onScreen)
+        {
+            editor->addToDesktop (0);
+            editor->setVisible (true);
+            runMessageLoop (60);
+
+            struct Resize { int width, height; const char* stored; };
+            for (const auto& r : { Resize { 1375, 863, "125" }, Resize { 1650, 1035, "150" }, Resize { 1100, 690, "100" } })
+            {
+                editor->setSize (r.width, r.height);
+                runMessageLoop (40);
+                EXPECT_NEAR (editor->getWidth(), r.width, 1) << r.width << " x " << r.height;
+                EXPECT_NEAR (editor->getHeight(), r.height, 1) << r.width << " x " << r.height;
+                EXPECT_EQ (storedZoom (*instance), r.stored) << r.width << " x " << r.height;
+            }
+            // JUCE's window embedding answers the plug-in's last resize asynchronously: let it.
+            runMessageLoop (200);
+        }
+        else
+        {
+            runMessageLoop (60);
+        }
+        editor.reset();
+        runMessageLoop (20);
+    }
+    EXPECT_GT (audio.blocks.load(), 0);
+}
+
 int main (int argc, char** argv)
 {
+    testdisplay::defineWindowManagerAtoms();
     juce::ScopedJuceInitialiser_GUI juce;
     testing::InitGoogleTest (&argc, argv);
     return RUN_ALL_TESTS();
