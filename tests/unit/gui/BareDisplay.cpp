@@ -1,5 +1,7 @@
 #include "BareDisplay.h"
 
+#include "VirtualDisplay.h"
+
 #include <juce_core/juce_core.h>
 
 #if JUCE_LINUX
@@ -16,25 +18,17 @@ bool prepareDesktopWindows()
         if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
             return false;
 
-        // Through the loader, as JUCE itself reaches Xlib, so the tests need no X11 link.
+        // A connection held for the life of the test program: a server started without -noreset
+        // (plain xvfb-run) would otherwise reset, and forget the atoms, whenever its last client left.
         auto* xlib = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
         if (xlib == nullptr)
             return false;
-
         using OpenDisplay = void* (*) (const char*);
-        using InternAtom = unsigned long (*) (void*, const char*, int);
         auto openDisplay = reinterpret_cast<OpenDisplay> (dlsym (xlib, "XOpenDisplay"));
-        auto internAtom = reinterpret_cast<InternAtom> (dlsym (xlib, "XInternAtom"));
-        if (openDisplay == nullptr || internAtom == nullptr)
+        if (openDisplay == nullptr || openDisplay (nullptr) == nullptr)
             return false;
 
-        // Kept open for the life of the test program.
-        auto* display = openDisplay (nullptr);
-        if (display == nullptr)
-            return false;
-
-        for (const auto* name : { "WM_PROTOCOLS", "WM_STATE", "WM_CHANGE_STATE", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING" })
-            internAtom (display, name, 0);
+        testdisplay::defineWindowManagerAtoms();
         return true;
     }();
     return ready;
