@@ -4,6 +4,7 @@
 #include "gui/EmbeddedTypefaces.h"
 #include "gui/KnobTable.h"
 #include "gui/PanelBackground.h"
+#include "gui/PresetDialogWindows.h"
 #include "gui/Palette.h"
 #include "gui/TextureImage.h"
 #include "gui/TitleImage.h"
@@ -18,7 +19,9 @@ const juce::Identifier uiScaleProperty { "uiScale" };
 } // namespace
 
 TarnwellAudioProcessorEditor::TarnwellAudioProcessorEditor (TarnwellAudioProcessor& p)
-    : processor (p)
+    : processor (p),
+      presetBar (p, { presetLabel, bankBox, presetBox, prevButton, nextButton, saveButton, loadButton, deleteButton },
+                 std::make_unique<PresetDialogWindows> (*this))
 {
     setLookAndFeel (&lookAndFeel);
     for (auto* child : std::initializer_list<juce::Component*> { &typeSelector, &tailView, &harmonicScope, &noteReadout, &eqView, &meter })
@@ -27,6 +30,7 @@ TarnwellAudioProcessorEditor::TarnwellAudioProcessorEditor (TarnwellAudioProcess
     noteReadout.setTooltip ("The note SMART hears in the dry signal, its tuning, and how much clashing tail it is removing.");
     harmonicScope.setTooltip ("Violet: the reverb tail you hear. Pink: the clashing part SMART removed. Cyan: the dry "
                               "partials it is listening to.");
+    showPresetBar();
     createZoomControls();
     createDonateButton();
 
@@ -81,6 +85,16 @@ void TarnwellAudioProcessorEditor::createDonateButton()
     addAndMakeVisible (donateButton);
 }
 
+void TarnwellAudioProcessorEditor::showPresetBar()
+{
+    // The bar gave the controls their texts, tooltips and handlers and filled the boxes.
+    presetLabel.setFont (boldFont (12.0f));
+    presetLabel.setColour (juce::Label::textColourId, Palette::accent);
+    for (auto* control : std::initializer_list<juce::Component*> { &presetLabel, &bankBox, &presetBox, &prevButton, &nextButton,
+                                                                    &saveButton, &loadButton, &deleteButton })
+        addAndMakeVisible (control);
+}
+
 void TarnwellAudioProcessorEditor::createZoomControls()
 {
     zoomLabel.setText ("ZOOM", juce::dontSendNotification);
@@ -116,6 +130,14 @@ void TarnwellAudioProcessorEditor::resized()
     for (size_t i = 0; i < knobs.size(); ++i)
         if (knobs[i] != nullptr)
             knobs[i]->setBounds (layout::knobs[i]);
+    presetLabel.setBounds (layout::presetLabel);
+    bankBox.setBounds (layout::bankBox);
+    presetBox.setBounds (layout::presetBox);
+    prevButton.setBounds (layout::previousButton);
+    nextButton.setBounds (layout::nextButton);
+    saveButton.setBounds (layout::saveButton);
+    loadButton.setBounds (layout::loadButton);
+    deleteButton.setBounds (layout::deleteButton);
     zoomLabel.setBounds (layout::zoomLabel);
     zoomBox.setBounds (layout::zoomBox);
     donateButton.setBounds (layout::donateButton);

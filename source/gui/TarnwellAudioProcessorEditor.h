@@ -5,6 +5,7 @@
 #include "gui/EqResponseView.h"
 #include "gui/HarmonicScope.h"
 #include "gui/NoteReadout.h"
+#include "gui/PresetBar.h"
 #include "gui/SkeuomorphicLookAndFeel.h"
 #include "gui/SmartSwitch.h"
 #include "gui/StereoMeter.h"
@@ -45,6 +46,7 @@ public:
     tarnwell::NoteReadout& getNoteReadout() noexcept { return noteReadout; }
     tarnwell::EqResponseView& getEqView() noexcept { return eqView; }
     tarnwell::StereoMeter& getMeter() noexcept { return meter; }
+    tarnwell::PresetBar& getPresetBar() noexcept { return presetBar; }
 
     /** One poll of the processor, as the timer runs it. */
     void pollProcessor() { timerCallback(); }
@@ -74,6 +76,7 @@ private:
     void createZoomControls();
     void createSmartSwitch();
     void createDonateButton();
+    void showPresetBar();
     void zoomBoxChanged();
     float rawValue (const char* parameterId) const;
 
@@ -81,9 +84,12 @@ private:
     TarnwellAudioProcessor& processor;
     juce::TooltipWindow tooltipWindow { this, 500 };
     juce::Image textureImage, titleImage;
-    juce::ComboBox zoomBox;
-    juce::Label zoomLabel;
+    juce::ComboBox bankBox, presetBox, zoomBox;
+    juce::TextButton prevButton, nextButton, saveButton, loadButton, deleteButton;
+    juce::Label presetLabel, zoomLabel;
     tarnwell::DonateButton donateButton;
+    // After its controls, so it lets go of them first.
+    tarnwell::PresetBar presetBar;
     int lastTypeShown = -1;
     tarnwell::TypeSelector typeSelector { processor };
     std::array<std::unique_ptr<tarnwell::VerbKnob>, tarnwell::layout::numKnobs> knobs;

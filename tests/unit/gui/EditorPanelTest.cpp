@@ -59,11 +59,11 @@ TEST_F (Panel, EveryChildSitsWhereTheLayoutPutsIt)
     EXPECT_EQ (panel.getMeter().getBounds(), layout::meter);
 
     // Besides the knobs: the zoom label and box, the donate button, the selector, the SMART
-    // switch and the five displays; the tooltip window stays hidden.
+    // switch, the five displays and the preset bar's eight controls; the tooltip window stays hidden.
     int visibleChildren = 0;
     for (auto* child : panel.getChildren())
         visibleChildren += child->isVisible() ? 1 : 0;
-    EXPECT_EQ (visibleChildren, layout::numKnobs + 2 + 3 + 5);
+    EXPECT_EQ (visibleChildren, layout::numKnobs + 2 + 3 + 5 + 8);
 }
 
 TEST_F (Panel, KnobsShowTheirCaptionsAndTooltips)

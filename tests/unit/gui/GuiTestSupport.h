@@ -3,6 +3,8 @@
 // Shared by the editor tests: JUCE's GUI set up once for the test program, components
 // painted into images, and pixel comparisons.
 
+#include "BareDisplay.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <gtest/gtest.h>
@@ -23,6 +25,7 @@ inline void ensureJuceGui()
     };
     static Environment* environment = [] {
         auto* e = new Environment();
+        prepareDesktopWindows();
         e->juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
         testing::AddGlobalTestEnvironment (e);
         return e;
