@@ -8,7 +8,10 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh
 build_dir=${TARNWELL_BUILD_DIR:-build}
-ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j"$(nproc)"
+# One virtual display for the whole run, so the tests that put real windows on screen run too.
+ctest_display=()
+command -v xvfb-run >/dev/null && ctest_display=(xvfb-run -a -s "-screen 0 1920x1080x24")
+"${ctest_display[@]}" ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j"$(nproc)"
 
 if [[ "${TARNWELL_SKIP_SANITIZERS:-0}" != 1 ]]; then
     bash scripts/test-sanitizers.sh
