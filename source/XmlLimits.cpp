@@ -83,6 +83,11 @@ std::unique_ptr<juce::XmlElement> parseBoundedXml (const juce::String& text)
     if (view.find ("<?", startsWithDeclaration ? declaration + 2 : 0) != std::string_view::npos)
         return nullptr;
 
+    // Nor a document type: JUCE expands entities that name each other until the stack runs out.
+    for (auto at = view.find ("<!"); at != std::string_view::npos; at = view.find ("<!", at + 2))
+        if (view.compare (at + 2, 2, "--") != 0 && view.compare (at + 2, 7, "[CDATA[") != 0)
+            return nullptr;
+
     return juce::XmlDocument::parse (wholeText);
 }
 

@@ -23,9 +23,10 @@ juce::String withWholeUtf8Sequences (const char* bytes, size_t numBytes);
     a positive exponent, zero for a negative one. */
 juce::String withBoundedExponent (const juce::String& number);
 
-/** JUCE's parse of the text, made safe as above, or nullptr when it could nest too deeply or
-    holds a processing instruction after the XML declaration: JUCE's reader loops for ever on
-    one that is followed by text inside an element, and our documents never have one. */
+/** JUCE's parse of the text, made safe as above, or nullptr when it could nest too deeply,
+    holds a processing instruction after the XML declaration (JUCE's reader loops for ever on
+    one that is followed by text inside an element) or a document type (entities that name each
+    other recurse until the stack runs out). Our documents never have either. */
 std::unique_ptr<juce::XmlElement> parseBoundedXml (const juce::String& text);
 
 } // namespace tarnwell
