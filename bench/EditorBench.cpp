@@ -6,7 +6,7 @@
 //                    33 ms poll ticking; message_thread_cpu_pct is the message thread's CPU
 //                    time (poll, paints, blits) per second of wall time, in % of one core.
 //                    Needs a display large enough for 200 %:
-//   xvfb-run -a -s "-screen 0 2560x1600x24 -noreset" build/tarnwell-bench --benchmark_filter=editor
+//   xvfb-run -a -s "-screen 0 2560x1600x24 -noreset" build/tarnwell-juce-bench --benchmark_filter=editor
 
 #include "PluginProcessor.h"
 #include "VirtualDisplay.h"

@@ -1,13 +1,11 @@
 // SMART's own cost (dry analysis, clash cut and overlap-add of both wet channels) at 44.1, 48
 // and 96 kHz, alone and against ROOM running the same length of audio at 48 kHz; and the real
-// FFT it is built on against JUCE's own real-only transform.
+// FFT it is built on (JuceFftBench.cpp, in tarnwell-juce-bench, runs JUCE's transform the same way).
 // "realtime": seconds of audio per second of CPU. "smart_over_room": SMART's CPU time over ROOM's.
 
 #include "dsp/RealFft.h"
 #include "dsp/RoomReverb.h"
 #include "dsp/SmartAnalyser.h"
-
-#include <juce_dsp/juce_dsp.h>
 
 #include <benchmark/benchmark.h>
 
@@ -145,25 +143,8 @@ void realFftPair (benchmark::State& state)
     }
 }
 
-/** The same pair through JUCE's real-only transform, which on Linux and Windows without IPP
-    transforms the real signal as a complex one of full length. */
-void juceRealOnlyPair (benchmark::State& state)
-{
-    const auto order = static_cast<int> (state.range (0));
-    juce::dsp::FFT fft (order);
-    std::vector<float> buffer (2u << order, 0.0f);
-    for (auto _ : state)
-    {
-        buffer[3] += 1.0f;
-        fft.performRealOnlyForwardTransform (buffer.data(), true);
-        fft.performRealOnlyInverseTransform (buffer.data());
-        benchmark::DoNotOptimize (buffer.data());
-    }
-}
-
 } // namespace
 
 BENCHMARK (smartAlone)->ArgName ("rate")->Arg (44100)->Arg (48000)->Arg (96000);
 BENCHMARK (smartAgainstRoom)->ArgName ("rate")->Arg (44100)->Arg (48000)->Arg (96000)->Iterations (200);
 BENCHMARK (realFftPair)->ArgName ("order")->Arg (11)->Arg (12);
-BENCHMARK (juceRealOnlyPair)->ArgName ("order")->Arg (11)->Arg (12);

@@ -5,9 +5,10 @@ else()
     set(TARNWELL_PLUGIN_FORMATS VST3 Standalone)
 endif()
 
-# The plug-in. juce_add_plugin makes "Tarnwell" the static library that holds all of
-# the product's code and the JUCE modules; the VST3, the Standalone, the tools, the
-# tests and the benchmarks all link it, so nothing is compiled twice.
+# The plug-in. juce_add_plugin makes "Tarnwell" the static library that holds the product's
+# code outside the DSP and the JUCE modules, and links the DSP library (cmake/Dsp.cmake); the
+# VST3, the Standalone, the tools and the tests and benchmarks that need JUCE all link it, so
+# nothing is compiled twice.
 juce_add_plugin(Tarnwell
     PRODUCT_NAME "TARNWELL"
     PLUGIN_NAME "TARNWELL"
@@ -32,6 +33,7 @@ file(GLOB_RECURSE TARNWELL_SOURCES CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/source/*.cpp ${PROJECT_SOURCE_DIR}/source/*.h)
 # Platform layers: one file per concern, chosen here instead of #ifdefs in the code.
 list(FILTER TARNWELL_SOURCES EXCLUDE REGEX ".*/platform/(linux|windows)/.*")
+list(FILTER TARNWELL_SOURCES EXCLUDE REGEX ".*/source/dsp/.*")
 if(WIN32)
     file(GLOB TARNWELL_PLATFORM_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/source/platform/windows/*.cpp)
 else()
@@ -40,11 +42,6 @@ endif()
 list(APPEND TARNWELL_SOURCES ${TARNWELL_PLATFORM_SOURCES})
 target_sources(Tarnwell PRIVATE ${TARNWELL_SOURCES})
 tarnwell_add_warnings(${TARNWELL_SOURCES})
-# The DSP never enables floating-point traps, so comparisons may be turned into selects and
-# the per-line loops vectorise. Unlike fast-math this changes no result and keeps NaN checks.
-set(TARNWELL_DSP_SOURCES ${TARNWELL_SOURCES})
-list(FILTER TARNWELL_DSP_SOURCES INCLUDE REGEX ".*/source/dsp/.*\\.cpp$")
-set_property(SOURCE ${TARNWELL_DSP_SOURCES} APPEND PROPERTY COMPILE_OPTIONS -fno-trapping-math)
 target_include_directories(Tarnwell PUBLIC ${PROJECT_SOURCE_DIR}/source)
 
 target_compile_definitions(Tarnwell PUBLIC
@@ -61,6 +58,8 @@ target_compile_definitions(Tarnwell PUBLIC
     JUCE_PLUGINHOST_VST3=1)
 
 target_link_libraries(Tarnwell
+    PUBLIC
+        tarnwell-dsp
     PRIVATE
         juce::juce_audio_utils
         juce::juce_audio_formats

@@ -1,8 +1,20 @@
 find_package(GTest CONFIG REQUIRED)
+find_package(Threads REQUIRED)
 include(GoogleTest)
 
-# One test program for everything that runs in-process (DSP, processor, presets, tools).
+# The DSP's tests (tests/unit/dsp, tests/unit/smart) need no JUCE: they link the DSP library
+# and GoogleTest alone, so a JUCE include that creeps into the DSP fails their build.
+file(GLOB TARNWELL_DSP_TEST_SOURCES CONFIGURE_DEPENDS
+    ${PROJECT_SOURCE_DIR}/tests/unit/dsp/*.cpp ${PROJECT_SOURCE_DIR}/tests/unit/smart/*.cpp)
+add_executable(tarnwell-dsp-tests ${TARNWELL_DSP_TEST_SOURCES})
+target_link_libraries(tarnwell-dsp-tests PRIVATE tarnwell-dsp GTest::gtest GTest::gtest_main Threads::Threads)
+target_include_directories(tarnwell-dsp-tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+tarnwell_add_warnings(${TARNWELL_DSP_TEST_SOURCES})
+gtest_discover_tests(tarnwell-dsp-tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+
+# One test program for everything else that runs in-process (processor, editor, presets, tools).
 file(GLOB_RECURSE TARNWELL_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/unit/*.cpp)
+list(REMOVE_ITEM TARNWELL_TEST_SOURCES ${TARNWELL_DSP_TEST_SOURCES})
 add_executable(tarnwell-tests ${TARNWELL_TEST_SOURCES})
 tarnwell_link_shared_code(tarnwell-tests)
 target_link_libraries(tarnwell-tests PRIVATE GTest::gtest GTest::gtest_main)
@@ -31,16 +43,12 @@ if(TARNWELL_XVFB_RUN)
 endif()
 gtest_discover_tests(tarnwell-host-test DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 LABELS host)
 
-# The ThreadSanitizer leg: the analysis feed with a real reader thread. It needs the DSP and
-# juce_core only, so it is built alone instead of a second checked copy of all of JUCE.
+# The ThreadSanitizer leg: the analysis feed with a real reader thread. It needs the DSP only,
+# so it is built alone instead of a second checked copy of JUCE.
 if(TARNWELL_SANITIZE MATCHES "thread")
-    file(GLOB TARNWELL_FEED_DSP_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/source/dsp/*.cpp)
     set(TARNWELL_FEED_TEST_SOURCES ${PROJECT_SOURCE_DIR}/tests/unit/smart/AnalysisFeedThreadTest.cpp)
-    add_executable(tarnwell-feed-tests ${TARNWELL_FEED_TEST_SOURCES} ${TARNWELL_FEED_DSP_SOURCES})
-    target_include_directories(tarnwell-feed-tests PRIVATE ${PROJECT_SOURCE_DIR}/source ${PROJECT_SOURCE_DIR}/tests)
-    target_compile_definitions(tarnwell-feed-tests PRIVATE JUCE_USE_CURL=0 JUCE_WEB_BROWSER=0
-        JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1 NDEBUG=1 _NDEBUG=1)
-    target_link_libraries(tarnwell-feed-tests PRIVATE juce::juce_core juce::juce_recommended_config_flags
-        GTest::gtest GTest::gtest_main ${CMAKE_DL_LIBS} pthread)
+    add_executable(tarnwell-feed-tests ${TARNWELL_FEED_TEST_SOURCES})
+    target_include_directories(tarnwell-feed-tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    target_link_libraries(tarnwell-feed-tests PRIVATE tarnwell-dsp GTest::gtest GTest::gtest_main Threads::Threads)
     gtest_discover_tests(tarnwell-feed-tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 LABELS threads)
 endif()

@@ -4,7 +4,7 @@
 #    without the AVX2 copies, so that it also covers the baseline code that machines without
 #    AVX2 run; the processor stress test runs TARNWELL_STRESS_SECONDS of audio (default 600).
 #  - build-tsan: the analysis feed with a real reader thread under ThreadSanitizer (only the
-#    DSP and juce_core are built for it).
+#    DSP library is built for it, no JUCE).
 # Any sanitizer report fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,7 +14,7 @@ command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Release -DTARNWELL_SANITIZE=address,undefined \
     -DTARNWELL_AVX2_COPIES=OFF -DTARNWELL_BUILD_BENCH=OFF "${launcher[@]}"
-cmake --build build-asan -j"$jobs" --target tarnwell-tests tarnwell-host-test
+cmake --build build-asan -j"$jobs" --target tarnwell-dsp-tests tarnwell-tests tarnwell-host-test
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export TARNWELL_STRESS_SECONDS=${TARNWELL_STRESS_SECONDS:-600}

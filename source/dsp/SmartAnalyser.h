@@ -4,8 +4,7 @@
 #include "dsp/NoteChangeTracker.h"
 #include "dsp/RealFft.h"
 #include "dsp/SmartSnapshot.h"
-
-#include <juce_core/juce_core.h>
+#include "dsp/SnapshotLock.h"
 
 #include <array>
 #include <cmath>
@@ -174,7 +173,7 @@ private:
     std::array<float, numPitchCandidates> candidateHz {}, candidateScore {};
     std::array<std::array<int, numHarmonicsScored>, numPitchCandidates> candidateBin {};
 
-    mutable juce::SpinLock snapshotLock;
+    mutable SnapshotLock snapshotLock;
     SmartSnapshot snapshot;
 };
 

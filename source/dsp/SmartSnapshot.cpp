@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <mutex>
 
 namespace tarnwell
 {
@@ -14,8 +15,8 @@ TARNWELL_ALSO_FOR_AVX2
 void SmartAnalyser::publishSnapshot() noexcept
 {
     // The audio thread never waits for the editor: if it is reading, this frame is dropped.
-    const juce::SpinLock::ScopedTryLockType lock (snapshotLock);
-    if (! lock.isLocked())
+    const std::unique_lock<SnapshotLock> lock (snapshotLock, std::try_to_lock);
+    if (! lock.owns_lock())
         return;
 
     // Largest power and deepest cut per band, four bins side by side; the order of comparisons
@@ -86,7 +87,7 @@ void SmartAnalyser::publishSnapshot() noexcept
 
 void SmartAnalyser::copySnapshot (SmartSnapshot& destination) const noexcept
 {
-    const juce::SpinLock::ScopedLockType lock (snapshotLock);
+    const std::lock_guard<SnapshotLock> lock (snapshotLock);
     destination = snapshot;
 }
 

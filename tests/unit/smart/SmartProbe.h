@@ -31,7 +31,7 @@ struct SmartAnalyserProbe
     static NoteChangeTracker& noteTracker (SmartAnalyser& analyser) { return analyser.noteTracker; }
     /** As if the frame being analysed had confirmed a new note. */
     static void setNoteChanged (SmartAnalyser& analyser, bool changed) { analyser.noteChanged = changed; }
-    static juce::SpinLock& snapshotLock (SmartAnalyser& analyser) { return analyser.snapshotLock; }
+    static SnapshotLock& snapshotLock (SmartAnalyser& analyser) { return analyser.snapshotLock; }
     static float heldProtection (const SmartAnalyser& analyser, int bin) { return analyser.heldProtection[static_cast<size_t> (bin)]; }
 };
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace
 {
@@ -101,7 +102,7 @@ TEST (SmartSnapshot, AFrameIsSkippedWhileAReaderHoldsTheLock)
     ASSERT_EQ (copy.frameCounter, 1u);
 
     {
-        const juce::SpinLock::ScopedLockType readerHoldsIt (Probe::snapshotLock (analyser));
+        const std::lock_guard<tarnwell::SnapshotLock> readerHoldsIt (Probe::snapshotLock (analyser));
         offset = smarttest::feedHop (analyser, dry, offset);   // must not wait, must not publish
     }
     analyser.copySnapshot (copy);
