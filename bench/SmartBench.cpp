@@ -127,18 +127,19 @@ void smartAgainstRoom (benchmark::State& state)
     state.counters["smart_over_room"] = smartSeconds / roomSeconds;
 }
 
-/** One forward and one inverse transform of N = 2^order real samples. */
-void realFftPair (benchmark::State& state)
+/** One forward transform of N = 2^order real samples, all bins (SMART asks for fewer). */
+void realFftForward (benchmark::State& state)
 {
     const auto order = static_cast<int> (state.range (0));
     tarnwell::RealFft fft;
     fft.prepare (order);
-    std::vector<float> buffer (2u << order, 0.0f);
+    // A fresh frame every time, as each analysis hop brings: the copy costs little next to the transform.
+    std::vector<float> frame (2u << order, 0.0f), buffer (frame.size());
+    frame[3] = 1.0f;
     for (auto _ : state)
     {
-        buffer[3] += 1.0f;
+        std::copy (frame.begin(), frame.end(), buffer.begin());
         fft.forward (buffer.data());
-        fft.inverse (buffer.data());
         benchmark::DoNotOptimize (buffer.data());
     }
 }
@@ -147,4 +148,4 @@ void realFftPair (benchmark::State& state)
 
 BENCHMARK (smartAlone)->ArgName ("rate")->Arg (44100)->Arg (48000)->Arg (96000);
 BENCHMARK (smartAgainstRoom)->ArgName ("rate")->Arg (44100)->Arg (48000)->Arg (96000)->Iterations (200);
-BENCHMARK (realFftPair)->ArgName ("order")->Arg (11)->Arg (12);
+BENCHMARK (realFftForward)->ArgName ("order")->Arg (11)->Arg (12);

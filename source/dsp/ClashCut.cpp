@@ -1,4 +1,6 @@
-#include "dsp/SmartAnalyser.h"
+#include "dsp/ClashCut.h"
+
+#include "dsp/SmartPartials.h"
 
 #include "dsp/AlsoForAvx2.h"
 #include "dsp/Float4.h"
@@ -24,26 +26,76 @@ bool onHarmonicSeries (float partialHz, float fundamentalHz) noexcept
     return n >= 1.0f && std::abs (partialHz - n * fundamentalHz) < std::min (0.03f * n, 0.25f) * fundamentalHz;
 }
 
+} // namespace
+
+void ClashCut::prepare (int order, float newBinWidth, double framePeriod)
+{
+    const int n = 1 << order;
+    fftSize = n;
+    numBins = n / 2 + 1;
+    binWidth = newBinWidth;
+    stereoFft.prepare (order);
+
+    constexpr double pi = 3.141592653589793;
+    synthesisWindow.assign (static_cast<size_t> (n), 0.0f);
+    for (int i = 0; i < n; ++i)
+        synthesisWindow[static_cast<size_t> (i)] = static_cast<float> (std::sin (pi * i / n));
+    overlapGain = 0.5f;
+
+    wetPair.resize (n);
+    for (auto* perBin : { &tailPower, &cutDb, &binGain, &bandWeight })
+        perBin->assign (static_cast<size_t> (numBins), 0.0f);
+    for (auto* map : { &roughness, &protection, &heldProtection })
+        map->assign (static_cast<size_t> (numBins + 2), 0.0f);
+
+    maxBin = std::min (static_cast<int> (9500.0f / binWidth), numBins - 2);
+
+    // The cut fades in from 110 Hz to 220 Hz and out from 6.5 kHz to 9.5 kHz, so the bottom
+    // and the air of the tail are never touched.
+    for (int b = 0; b < numBins; ++b)
+    {
+        const float f = static_cast<float> (b) * binWidth;
+        bandWeight[static_cast<size_t> (b)] = std::clamp ((f - 110.0f) / 110.0f, 0.0f, 1.0f)
+                                            * std::clamp ((9500.0f - f) / 3000.0f, 0.0f, 1.0f);
+    }
+
+    attackCoeff = static_cast<float> (1.0 - std::exp (-framePeriod / 0.015));
+    releaseCoeff = static_cast<float> (1.0 - std::exp (-framePeriod / 0.16));
+    protectionDecay = static_cast<float> (std::exp (-framePeriod / 0.22));
+    depthCoeff = static_cast<float> (1.0 - std::exp (-framePeriod / 0.05));
+
+    reset();
+}
+
+void ClashCut::reset() noexcept
+{
+    for (auto* v : { &tailPower, &roughness, &protection, &heldProtection, &cutDb })
+        std::fill (v->begin(), v->end(), 0.0f);
+    std::fill (binGain.begin(), binGain.end(), 1.0f);
+    maxCutSmoothed = 0.0f;
 }
 
 TARNWELL_ALSO_FOR_AVX2
-void SmartAnalyser::buildClashMask() noexcept
+void ClashCut::buildClashMask (const SmartPartials& partials, float maxCutDb) noexcept
 {
     std::fill (roughness.begin(), roughness.end(), 0.0f);
     std::fill (protection.begin(), protection.end(), 0.0f);
 
+    const NoteChangeTracker& noteTracker = partials.getNoteTracker();
+    const bool noteChanged = partials.hasNoteChanged();
+    const int numPartials = partials.getNumPartials();
     const bool handingOver = noteTracker.isHandingOver();
     const float previousNoteHz = noteTracker.getPreviousNoteHz(), newNoteHz = noteTracker.getNoteHz();
 
     for (int i = 0; i < numPartials; ++i)
     {
-        const float w = clashWeight[static_cast<size_t> (i)];
+        const float w = partials.getClashWeight (i);
         if (w < 0.02f)
             continue;
-        const float p = partialHz[static_cast<size_t> (i)];
+        const float p = partials.getPartialHz (i);
         // Right next to the partial, where its own vibrato wanders, it roughens the tail by the
         // weight it is shown with; beyond its protected width by the gentler clash weight.
-        const float nearWeight = partialWeight[static_cast<size_t> (i)];
+        const float nearWeight = partials.getPartialWeight (i);
 
         // Dissonance of two pure tones, scaled to the frequency of the partial: roughest about
         // 26 Hz away from 440 Hz, nothing left beyond the reach.
@@ -142,7 +194,8 @@ void SmartAnalyser::buildClashMask() noexcept
 }
 
 TARNWELL_ALSO_FOR_AVX2
-void SmartAnalyser::cutBothChannels() noexcept
+void ClashCut::cutBothChannels (const std::vector<float>& wetInLeft, const std::vector<float>& wetInRight,
+                                std::vector<float>& wetOutLeft, std::vector<float>& wetOutRight, int ringPosition) noexcept
 {
     // Left and right go through one complex transform as its real and imaginary parts. The
     // cut is a real gain that is the same for bin k and its mirror N - k, so it applies to the
@@ -151,8 +204,8 @@ void SmartAnalyser::cutBothChannels() noexcept
     const auto start = static_cast<size_t> (ringPosition);
     const size_t untilWrap = n - start;   // the frame starts at the oldest sample and wraps once
     const float* window = synthesisWindow.data();
-    float* re = fftBuffer.data();
-    float* im = fftBuffer.data() + n + 16;   // a cache line off 4 KiB from the real parts (see ComplexFft)
+    float* re = wetPair.re();
+    float* im = wetPair.im();
 
     for (size_t i = 0; i < untilWrap; ++i)
     {
@@ -209,7 +262,7 @@ void SmartAnalyser::cutBothChannels() noexcept
 }
 
 TARNWELL_ALSO_FOR_AVX2
-void SmartAnalyser::measureCut() noexcept
+void ClashCut::measureCut() noexcept
 {
     // tailPower holds the power of both channels per bin: the frame's power before and after
     // the cut over the bins that SMART may touch, in four running sums each so that the

@@ -210,9 +210,7 @@ void ComplexFft::prepare (int order)
         }
     }
 
-    work.assign (2 * static_cast<size_t> (size) + 16, 0.0f);
-    workRe = work.data();
-    workIm = work.data() + size + 16;
+    work.resize (size);
 }
 
 void ComplexFft::forward (float* re, float* im) noexcept
@@ -232,23 +230,9 @@ void ComplexFft::forwardInPlaceOrWork (float* re, float* im, const float*& resul
 {
     float* outRe = nullptr;
     float* outIm = nullptr;
-    runPasses (twiddles.data(), size, re, im, workRe, workIm, outRe, outIm);
+    runPasses (twiddles.data(), size, re, im, work.re(), work.im(), outRe, outIm);
     resultRe = outRe;
     resultIm = outIm;
-}
-
-void ComplexFft::inverse (float* re, float* im) noexcept
-{
-    // Exchanging real and imaginary parts before and after the forward transform turns it into
-    // the inverse (without the 1/N): on split arrays that is just the order of the arguments.
-    forward (im, re);
-    const float scale = 1.0f / static_cast<float> (size);
-    const auto n = static_cast<size_t> (size);
-    for (size_t i = 0; i < n; ++i)
-    {
-        re[i] *= scale;
-        im[i] *= scale;
-    }
 }
 
 } // namespace tarnwell

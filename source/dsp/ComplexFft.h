@@ -1,12 +1,14 @@
 #pragma once
 
+#include "dsp/SplitComplexBuffer.h"
+
 #include <vector>
 
 namespace tarnwell
 {
 
 /** Complex FFT of size N = 2^order on split real and imaginary arrays, in place.
-    Forward: e^(-2 pi i k n / N), unscaled. Inverse: e^(+2 pi i k n / N), scaled by 1/N.
+    Forward: e^(-2 pi i k n / N), unscaled. Inverse: e^(+2 pi i k n / N), unscaled too.
     A radix-4 Stockham FFT (a radix-2 pass last when the order is odd): every pass reads one
     array and writes the other in a new order, so no bit reversal is needed and the inner
     loops run over contiguous samples, which the compiler vectorises. */
@@ -16,14 +18,13 @@ public:
     /** Twiddles and work arrays for the size. Allocates: never call on the audio thread. */
     void prepare (int order);
 
-    int getSize() const noexcept { return size; }
-
     void forward (float* re, float* im) noexcept;
     /** forward() without the final copy: the result is left either in re and im or in this
         transform's work arrays (resultRe, resultIm say which), valid until its next use. */
     void forwardInPlaceOrWork (float* re, float* im, const float*& resultRe, const float*& resultIm) noexcept;
-    void inverse (float* re, float* im) noexcept;
-    /** The inverse without the 1/N, for callers that fold the scale into a later multiply. */
+    /** The inverse without the 1/N, for callers that fold the scale into a later multiply:
+        exchanging real and imaginary parts before and after the forward transform turns it
+        into the inverse, and on split arrays that is just the order of the arguments. */
     void inverseUnscaled (float* re, float* im) noexcept { forward (im, re); }
 
 private:
@@ -31,12 +32,7 @@ private:
     // Per radix-4 pass of length n, six arrays of n / 4: w, w^2 and w^3 (real, imaginary),
     // w = e^(-2 pi i p / n).
     std::vector<float> twiddles;
-    // Both halves of the work space in one block, the imaginary half set off by a cache line
-    // from a multiple of 4 KiB: passes that read and write arrays a power of two apart would
-    // otherwise have loads wait on unrelated stores with the same low address bits.
-    std::vector<float> work;
-    float* workRe = nullptr;
-    float* workIm = nullptr;
+    SplitComplexBuffer work;
 };
 
 } // namespace tarnwell

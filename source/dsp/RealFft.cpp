@@ -60,37 +60,4 @@ void RealFft::forward (float* data, int binsNeeded) noexcept
     }
 }
 
-TARNWELL_ALSO_FOR_AVX2
-void RealFft::inverse (float* data) noexcept
-{
-    // Rebuild Z = E + i O from the half spectrum; only the real parts of the DC and Nyquist
-    // bins belong to a real signal.
-    const float dc = data[0], nyquist = data[size];
-    re[0] = 0.5f * (dc + nyquist);
-    im[0] = 0.5f * (dc - nyquist);
-
-    for (int k = 1; k < half; ++k)
-    {
-        // E = (X[k] + conj X[M-k]) / 2, O = (X[k] - conj X[M-k]) conj(W^k) / 2.
-        const auto t = static_cast<size_t> (k);
-        const float ar = data[2 * k], ai = data[2 * k + 1];
-        const float br = data[2 * (half - k)], bi = data[2 * (half - k) + 1];
-        const float er = 0.5f * (ar + br), ei = 0.5f * (ai - bi);
-        const float dr = 0.5f * (ar - br), di = 0.5f * (ai + bi);
-        const float wr = splitRe[t], wi = -splitIm[t];
-        const float orr = dr * wr - di * wi, oi = dr * wi + di * wr;
-        re[t] = er - oi;
-        im[t] = ei + orr;
-    }
-
-    // The half-length inverse scales by 2/N, which is the 1/N of the full inverse for this
-    // packing; real parts are the even samples, imaginary parts the odd ones.
-    halfFft.inverse (re.data(), im.data());
-    for (int m = 0; m < half; ++m)
-    {
-        data[2 * m] = re[static_cast<size_t> (m)];
-        data[2 * m + 1] = im[static_cast<size_t> (m)];
-    }
-}
-
 } // namespace tarnwell

@@ -1,4 +1,4 @@
-#include "dsp/SmartAnalyser.h"
+#include "dsp/SmartPartials.h"
 
 #include "dsp/AlsoForAvx2.h"
 #include "dsp/Float4.h"
@@ -9,10 +9,58 @@
 namespace tarnwell
 {
 
-TARNWELL_ALSO_FOR_AVX2
-void SmartAnalyser::detectPartials() noexcept
+namespace
 {
-    const auto mag = [this] (int b) { return dryMagnitude[static_cast<size_t> (b)]; };
+/** 20 log10 (amplitude) through log2, which the maths library does several times faster
+    than log10 (the two differ only in the last bits); -140 dB at 1e-7 and below. */
+float amplitudeToDb (float amplitude) noexcept
+{
+    return amplitude <= 1e-7f ? -140.0f : 6.0205999f * std::log2 (amplitude);
+}
+} // namespace
+
+void SmartPartials::prepare (double sampleRate, int hopSize, int newNumBins, float newBinWidth)
+{
+    numBins = newNumBins;
+    binWidth = newBinWidth;
+    pairMaximum.assign (static_cast<size_t> (numBins + 1), 0.0f);
+
+    pitchHoldFrames = static_cast<int> (0.35 * sampleRate / hopSize);
+    noteTracker.prepare (pitchHoldFrames);
+
+    // Detection reads up to 7 bins above 9 kHz, the pitch search one bin above the eighth
+    // harmonic of its highest candidate.
+    dryBinsRead = std::min (static_cast<int> (9000.0f / binWidth), numBins - 8) + 8;
+    for (size_t s = 0; s < static_cast<size_t> (numPitchCandidates); ++s)
+    {
+        candidateHz[s] = static_cast<float> (70.0 * std::pow (2.0, static_cast<double> (s) / 48.0));
+        bool beyond = false;
+        for (size_t h = 0; h < numHarmonicsScored; ++h)
+        {
+            const int k = static_cast<int> (static_cast<float> (h + 1) * candidateHz[s] / binWidth);
+            beyond = beyond || k + 1 >= numBins;
+            candidateBin[s][h] = beyond ? numBins : k;
+            if (! beyond)
+                dryBinsRead = std::max (dryBinsRead, k + 2);
+        }
+    }
+
+    reset();
+}
+
+void SmartPartials::reset() noexcept
+{
+    numPartials = 0;
+    noteHz = 0.0f;
+    holdFrames = 0;
+    noteTracker.reset();
+    noteChanged = false;
+}
+
+TARNWELL_ALSO_FOR_AVX2
+void SmartPartials::detect (const std::vector<float>& dryMagnitude) noexcept
+{
+    const auto mag = [&dryMagnitude] (int b) { return dryMagnitude[static_cast<size_t> (b)]; };
 
     const int lo = std::max (static_cast<int> (70.0f / binWidth), 2);
     const int hi = std::min (static_cast<int> (9000.0f / binWidth), numBins - 8);
@@ -142,7 +190,7 @@ void SmartAnalyser::detectPartials() noexcept
         clashWeight[p] = gate * tonality * std::sqrt (squareRoot);   // fourth root
     }
 
-    const bool confirmed = gate > 0.6f && tonality > 0.35f && numPartials > 0 && findFundamental();
+    const bool confirmed = gate > 0.6f && tonality > 0.35f && numPartials > 0 && findFundamental (dryMagnitude);
     noteChanged = noteTracker.update (confirmed ? noteHz : 0.0f);
 
     // A note stays current for about 350 ms after the last frame that confirmed it.
@@ -151,7 +199,7 @@ void SmartAnalyser::detectPartials() noexcept
 }
 
 TARNWELL_ALSO_FOR_AVX2
-bool SmartAnalyser::findFundamental() noexcept
+bool SmartPartials::findFundamental (const std::vector<float>& dryMagnitude) noexcept
 {
     // Harmonic sum: each candidate collects the spectrum at its first eight harmonics,
     // the higher ones weighted a little less.

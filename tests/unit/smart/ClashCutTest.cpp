@@ -40,13 +40,13 @@ TEST (ClashCut, WorkedExampleAround440HzAt48k)
     for (const auto& [bin, targetDb] : { WorkedBin { 18, 0.0f }, WorkedBin { 19, 0.0f }, WorkedBin { 17, -17.6f },
                                          WorkedBin { 16, -16.2f }, WorkedBin { 15, -9.6f }, WorkedBin { 20, -5.0f },
                                          WorkedBin { 21, -20.0f }, WorkedBin { 22, -12.9f }, WorkedBin { 23, -7.3f } })
-        EXPECT_NEAR (analyser.getCutDb (bin), targetDb, exampleRoundingDb) << "bin " << bin << " at " << bin * analyser.getBinWidth() << " Hz";
+        EXPECT_NEAR (analyser.getClashCut().getCutDb (bin), targetDb, exampleRoundingDb) << "bin " << bin << " at " << bin * analyser.getBinWidth() << " Hz";
 
     for (int b = 1; b <= analyser.getMaxBin(); ++b)
     {
         if (b <= 12 || b >= 25)
         {
-            EXPECT_GT (analyser.getCutDb (b), -2.0f) << "bin " << b;
+            EXPECT_GT (analyser.getClashCut().getCutDb (b), -2.0f) << "bin " << b;
         }
     }
 }
@@ -62,14 +62,14 @@ TEST (ClashCut, CutAttacksIn15msReleasesIn160msAndProtectionLingers220ms)
 
     Probe::setPartials (analyser, { { 440.0f, 1.0f } });
     Probe::buildClashMask (analyser);
-    EXPECT_NEAR (analyser.getCutDb (clashBin), -20.0 * (1.0 - std::exp (-framePeriod / 0.015)), 1e-3);
+    EXPECT_NEAR (analyser.getClashCut().getCutDb (clashBin), -20.0 * (1.0 - std::exp (-framePeriod / 0.015)), 1e-3);
 
     settle (analyser);
-    const float settledCut = analyser.getCutDb (clashBin);
+    const float settledCut = analyser.getClashCut().getCutDb (clashBin);
     Probe::setPartials (analyser, {});
     const int frames = 15;
     settle (analyser, frames);
-    EXPECT_NEAR (analyser.getCutDb (clashBin) / settledCut, std::exp (-frames * framePeriod / 0.16), 1e-4);
+    EXPECT_NEAR (analyser.getClashCut().getCutDb (clashBin) / settledCut, std::exp (-frames * framePeriod / 0.16), 1e-4);
     EXPECT_NEAR (Probe::heldProtection (analyser, partialBin), std::exp (-frames * framePeriod / 0.22), 1e-4);
 }
 
@@ -107,7 +107,7 @@ TEST (ClashCut, AtANoteChangeTheOldNotesPartialsKeepNothingOfTheirOwn)
     Probe::setPartials (handingOver, bothNotes);
     Probe::buildClashMask (handingOver);
     EXPECT_FLOAT_EQ (Probe::heldProtection (handingOver, oldSecondBin), 0.0f);
-    EXPECT_LT (handingOver.getCutDb (oldSecondBin), -1.0f) << "the old partial still roughens the tail";
+    EXPECT_LT (handingOver.getClashCut().getCutDb (oldSecondBin), -1.0f) << "the old partial still roughens the tail";
     EXPECT_FLOAT_EQ (Probe::heldProtection (handingOver, newSecondBin), 1.0f);
     // The old fundamental stands in for the new one next to it: protection moves to the new one.
     EXPECT_FLOAT_EQ (Probe::heldProtection (handingOver, newFundamentalBin), 1.0f);
@@ -132,12 +132,12 @@ TEST (ClashCut, SwitchingOffRelaxesEveryCut)
     analyser.maxCutDb = 20.0f;
     Probe::setPartials (analyser, { { 440.0f, 1.0f }, { 880.0f, 0.7f }, { 1320.0f, 0.5f } });
     settle (analyser);
-    ASSERT_LT (analyser.getCutDb (21), -19.0f);
+    ASSERT_LT (analyser.getClashCut().getCutDb (21), -19.0f);
 
     analyser.maxCutDb = 0.0f;
     settle (analyser, 141);   // 1.5 s: the 50 ms depth glide and the 160 ms release compound
     for (int b = 0; b < analyser.getNumBins(); ++b)
-        EXPECT_GT (analyser.getCutDb (b), -0.05f) << "bin " << b;
+        EXPECT_GT (analyser.getClashCut().getCutDb (b), -0.05f) << "bin " << b;
 }
 
 TEST (ClashCut, EdgesOfTheSpectrumAreNeverCut)
@@ -154,15 +154,15 @@ TEST (ClashCut, EdgesOfTheSpectrumAreNeverCut)
     const auto out = smarttest::feed (analyser, dry, &wet, &wet);
 
     const float bw = analyser.getBinWidth();
-    EXPECT_EQ (analyser.getBinGain (0), 1.0f);
+    EXPECT_EQ (analyser.getClashCut().getBinGain (0), 1.0f);
     for (int b = 1; b < analyser.getNumBins(); ++b)
     {
         if (static_cast<float> (b) * bw <= 110.0f || static_cast<float> (b) * bw >= 9500.0f || b > analyser.getMaxBin())
         {
-            EXPECT_EQ (analyser.getBinGain (b), 1.0f) << "bin " << b;
+            EXPECT_EQ (analyser.getClashCut().getBinGain (b), 1.0f) << "bin " << b;
         }
     }
-    EXPECT_LT (analyser.getBinGain (21), 0.3f);   // and it does cut in between
+    EXPECT_LT (analyser.getClashCut().getBinGain (21), 0.3f);   // and it does cut in between
 
     // What a listener hears: the low and high tones pass (within the sine window's leakage
     // into the cut bins, far below 0.1 dB), the clashing tone is turned well down.
@@ -194,16 +194,16 @@ TEST (ClashCut, MeasuredReductionFollowsTheGainsAndFadesInSilence)
     // power gain up to maxBin (within the frame-to-frame scatter of a noise periodogram).
     double meanPowerGain = 0.0;
     for (int b = 0; b <= analyser.getMaxBin(); ++b)
-        meanPowerGain += analyser.getBinGain (b) * analyser.getBinGain (b);
+        meanPowerGain += analyser.getClashCut().getBinGain (b) * analyser.getClashCut().getBinGain (b);
     meanPowerGain /= analyser.getMaxBin() + 1;
-    const float cut = analyser.getClashCutDb();
+    const float cut = analyser.getClashCut().getClashCutDb();
     EXPECT_LT (cut, -1.0f);
     EXPECT_NEAR (cut, 10.0 * std::log10 (meanPowerGain), 0.3);
 
     // Silence in both paths: once the rings are empty the readout shrinks by 0.7 per frame.
     const std::vector<float> silence (static_cast<size_t> (analyser.getFftSize()) + 40 * 512, 0.0f);
     smarttest::feed (analyser, silence, &silence, &silence);
-    EXPECT_LE (std::abs (analyser.getClashCutDb()), std::abs (cut) * std::pow (0.7f, 35.0f));
+    EXPECT_LE (std::abs (analyser.getClashCut().getClashCutDb()), std::abs (cut) * std::pow (0.7f, 35.0f));
 }
 
 } // namespace

@@ -17,13 +17,12 @@ class ComplexFftSizes : public ::testing::TestWithParam<int>
 {
 };
 
-TEST_P (ComplexFftSizes, ForwardMatchesDirectDftAndInverseUndoesIt)
+TEST_P (ComplexFftSizes, ForwardMatchesDirectDftAndUnscaledInverseUndoesIt)
 {
     const int order = GetParam();
     const int n = 1 << order;
     tarnwell::ComplexFft fft;
     fft.prepare (order);
-    ASSERT_EQ (fft.getSize(), n);
 
     const auto xr = testsignals::noise (static_cast<size_t> (n), 5u + static_cast<uint32_t> (order));
     const auto xi = testsignals::noise (static_cast<size_t> (n), 50u + static_cast<uint32_t> (order));
@@ -47,11 +46,12 @@ TEST_P (ComplexFftSizes, ForwardMatchesDirectDftAndInverseUndoesIt)
         EXPECT_NEAR (im[static_cast<size_t> (k)] / scale, sumIm / scale, transformTolerance) << "bin " << k;
     }
 
-    fft.inverse (re.data(), im.data());
+    // The inverse leaves out the 1/N (its callers fold it into a later multiply).
+    fft.inverseUnscaled (re.data(), im.data());
     for (size_t i = 0; i < static_cast<size_t> (n); ++i)
     {
-        ASSERT_NEAR (re[i], xr[i], transformTolerance) << "sample " << i;
-        ASSERT_NEAR (im[i], xi[i], transformTolerance) << "sample " << i;
+        ASSERT_NEAR (re[i] / n, xr[i], transformTolerance) << "sample " << i;
+        ASSERT_NEAR (im[i] / n, xi[i], transformTolerance) << "sample " << i;
     }
 }
 

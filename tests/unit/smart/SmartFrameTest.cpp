@@ -49,12 +49,12 @@ TEST (SmartAnalyser, DisplayBandsStayInsideTheSpectrum)
         analyser.prepare (rate);
         for (int k = 0; k < tarnwell::SmartAnalyser::numBands; ++k)
         {
-            EXPECT_GE (analyser.getBandLow (k), 1);
-            EXPECT_LE (analyser.getBandLow (k), analyser.getBandHigh (k));
-            EXPECT_LE (analyser.getBandHigh (k), analyser.getNumBins() - 1);
+            EXPECT_GE (analyser.getSnapshotFeed().getBandLow (k), 1);
+            EXPECT_LE (analyser.getSnapshotFeed().getBandLow (k), analyser.getSnapshotFeed().getBandHigh (k));
+            EXPECT_LE (analyser.getSnapshotFeed().getBandHigh (k), analyser.getNumBins() - 1);
             if (k > 0)
             {
-                EXPECT_GE (analyser.getBandLow (k), analyser.getBandLow (k - 1));
+                EXPECT_GE (analyser.getSnapshotFeed().getBandLow (k), analyser.getSnapshotFeed().getBandLow (k - 1));
             }
         }
     }
@@ -109,7 +109,7 @@ TEST (SmartAnalyser, SmartOffLeavesTheWetUntouchedEvenWithATonalDry)
     const auto right = testsignals::noise (length, 18u, 0.5f);
     const auto out = smarttest::feed (analyser, dry, &left, &right);
 
-    EXPECT_GT (analyser.getNumPartials(), 0);   // it still listens
+    EXPECT_GT (analyser.getPartials().getNumPartials(), 0);   // it still listens
     expectDelayedCopy (out, left, right, analyser.getFftSize());
 }
 
@@ -145,7 +145,7 @@ TEST (SmartAnalyser, ChunksMatchSampleBySample)
         EXPECT_EQ (testsignals::firstDifference (right, expected.right), length) << "chunks of " << chunk;
         float deepestCut = 0.0f;
         for (int bin = 0; bin <= byChunk.getMaxBin(); ++bin)
-            deepestCut = std::min (deepestCut, byChunk.getCutDb (bin));
+            deepestCut = std::min (deepestCut, byChunk.getClashCut().getCutDb (bin));
         EXPECT_LT (deepestCut, -3.0f) << "the cut must be at work for the comparison to mean anything";
     }
 }

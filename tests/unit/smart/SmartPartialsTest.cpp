@@ -32,14 +32,14 @@ TEST (SmartPartials, SteadySineGivesOnePartialItsLevelAndNote)
         tarnwell::SmartAnalyser analyser;
         analyse (analyser, testsignals::sine (static_cast<size_t> (sampleRate / 2), 440.0, sampleRate, 0.1f), sampleRate);
 
-        ASSERT_EQ (analyser.getNumPartials(), 1);
-        EXPECT_NEAR (analyser.getPartialHz (0), 440.0f, frequencyToleranceHz);
-        EXPECT_NEAR (20.0f * std::log10 (analyser.getPartialAmp (0)), -20.0f, levelToleranceDb);
-        EXPECT_NEAR (analyser.getPeakLevelDb(), -20.0f, levelToleranceDb);
-        EXPECT_GT (analyser.getTonality(), 0.95f);
-        EXPECT_GT (analyser.getPartialWeight (0), 0.95f);
-        EXPECT_TRUE (analyser.isPitchCurrent());
-        EXPECT_NEAR (analyser.getNoteHz(), 440.0f, frequencyToleranceHz);
+        ASSERT_EQ (analyser.getPartials().getNumPartials(), 1);
+        EXPECT_NEAR (analyser.getPartials().getPartialHz (0), 440.0f, frequencyToleranceHz);
+        EXPECT_NEAR (20.0f * std::log10 (analyser.getPartials().getPartialAmp (0)), -20.0f, levelToleranceDb);
+        EXPECT_NEAR (analyser.getPartials().getPeakLevelDb(), -20.0f, levelToleranceDb);
+        EXPECT_GT (analyser.getPartials().getTonality(), 0.95f);
+        EXPECT_GT (analyser.getPartials().getPartialWeight (0), 0.95f);
+        EXPECT_TRUE (analyser.getPartials().isPitchCurrent());
+        EXPECT_NEAR (analyser.getPartials().getNoteHz(), 440.0f, frequencyToleranceHz);
     }
 }
 
@@ -48,13 +48,13 @@ TEST (SmartPartials, QuietSineIsAPartialButNoNote)
     tarnwell::SmartAnalyser analyser;
     analyse (analyser, testsignals::sine (48000, 440.0, rate, 0.001f));
 
-    ASSERT_EQ (analyser.getNumPartials(), 1);
-    EXPECT_NEAR (analyser.getPartialHz (0), 440.0f, frequencyToleranceHz);
-    EXPECT_NEAR (analyser.getPeakLevelDb(), -60.0f, levelToleranceDb);
+    ASSERT_EQ (analyser.getPartials().getNumPartials(), 1);
+    EXPECT_NEAR (analyser.getPartials().getPartialHz (0), 440.0f, frequencyToleranceHz);
+    EXPECT_NEAR (analyser.getPartials().getPeakLevelDb(), -60.0f, levelToleranceDb);
     // The level gate at -60 dB lets through (62 - 60) / 14 of the weight.
-    EXPECT_NEAR (analyser.getPartialWeight (0), 2.0f / 14.0f, 0.02f);
-    EXPECT_FALSE (analyser.isPitchCurrent());
-    EXPECT_EQ (analyser.getNoteHz(), 0.0f);
+    EXPECT_NEAR (analyser.getPartials().getPartialWeight (0), 2.0f / 14.0f, 0.02f);
+    EXPECT_FALSE (analyser.getPartials().isPitchCurrent());
+    EXPECT_EQ (analyser.getPartials().getNoteHz(), 0.0f);
 }
 
 TEST (SmartPartials, WhiteNoiseIsNotTonal)
@@ -67,10 +67,10 @@ TEST (SmartPartials, WhiteNoiseIsNotTonal)
     for (size_t offset = 0; offset < noise.size();)
     {
         offset = smarttest::feedHop (analyser, noise, offset);
-        largestTonality = std::max (largestTonality, analyser.getTonality());
-        for (int i = 0; i < analyser.getNumPartials(); ++i)
-            largestWeight = std::max (largestWeight, analyser.getPartialWeight (i));
-        everPitched = everPitched || analyser.isPitchCurrent();
+        largestTonality = std::max (largestTonality, analyser.getPartials().getTonality());
+        for (int i = 0; i < analyser.getPartials().getNumPartials(); ++i)
+            largestWeight = std::max (largestWeight, analyser.getPartials().getPartialWeight (i));
+        everPitched = everPitched || analyser.getPartials().isPitchCurrent();
     }
     EXPECT_EQ (largestTonality, 0.0f);
     EXPECT_EQ (largestWeight, 0.0f);
@@ -82,9 +82,9 @@ TEST (SmartPartials, MissingFundamentalIsFoundFromItsHarmonics)
     tarnwell::SmartAnalyser analyser;
     analyse (analyser, smarttest::tones (48000, rate, { { 400.0, 0.1f }, { 600.0, 0.1f }, { 800.0, 0.1f } }));
 
-    EXPECT_EQ (analyser.getNumPartials(), 3);
-    EXPECT_TRUE (analyser.isPitchCurrent());
-    EXPECT_NEAR (analyser.getNoteHz(), 200.0f, frequencyToleranceHz);
+    EXPECT_EQ (analyser.getPartials().getNumPartials(), 3);
+    EXPECT_TRUE (analyser.getPartials().isPitchCurrent());
+    EXPECT_NEAR (analyser.getPartials().getNoteHz(), 200.0f, frequencyToleranceHz);
 }
 
 // Sixty partials 145 Hz apart from 200 Hz up, neighbours about 0.3 dB apart in level (well
@@ -103,8 +103,8 @@ std::vector<std::pair<double, float>> comb (bool risingLevels)
 std::vector<float> storedFrequencies (const tarnwell::SmartAnalyser& analyser)
 {
     std::vector<float> hz;
-    for (int i = 0; i < analyser.getNumPartials(); ++i)
-        hz.push_back (analyser.getPartialHz (i));
+    for (int i = 0; i < analyser.getPartials().getNumPartials(); ++i)
+        hz.push_back (analyser.getPartials().getPartialHz (i));
     std::sort (hz.begin(), hz.end());
     return hz;
 }
@@ -117,7 +117,7 @@ TEST (SmartPartials, AFullListKeepsTheStrongestPeaks)
         tarnwell::SmartAnalyser analyser;
         analyse (analyser, smarttest::tones (24000, rate, comb (rising)));
 
-        ASSERT_EQ (analyser.getNumPartials(), tarnwell::SmartAnalyser::maxPartials);
+        ASSERT_EQ (analyser.getPartials().getNumPartials(), tarnwell::SmartAnalyser::maxPartials);
         // Falling: the first 48 found are the strongest. Rising: each later, stronger peak
         // pushed out the weakest, so the top 48 remain.
         const double first = rising ? 200.0 + 145.0 * 12 : 200.0;
@@ -140,7 +140,7 @@ TEST (SmartPartials, NoteIsHeldForThirtyFramesAt44k1)
     for (size_t offset = 0; offset < tone.size() + static_cast<size_t> (sampleRate);)
     {
         offset = smarttest::feedHop (analyser, tone, offset);
-        hold.push_back (analyser.getHoldFrames());
+        hold.push_back (analyser.getPartials().getHoldFrames());
     }
     const auto lastConfirmed = static_cast<size_t> (std::find (hold.rbegin(), hold.rend(), 30) - hold.rbegin());
     ASSERT_LT (lastConfirmed, hold.size()) << "the note was never confirmed";
@@ -149,8 +149,8 @@ TEST (SmartPartials, NoteIsHeldForThirtyFramesAt44k1)
     for (size_t f = confirmedFrame; f < confirmedFrame + 30; ++f)
         EXPECT_GT (hold[f], 0) << "frame " << f - confirmedFrame << " after the last confirmation";
     EXPECT_EQ (hold[confirmedFrame + 30], 0);
-    EXPECT_FALSE (analyser.isPitchCurrent());
-    EXPECT_NEAR (analyser.getNoteHz(), 330.0f, frequencyToleranceHz);   // the value outlives the hold
+    EXPECT_FALSE (analyser.getPartials().isPitchCurrent());
+    EXPECT_NEAR (analyser.getPartials().getNoteHz(), 330.0f, frequencyToleranceHz);   // the value outlives the hold
 }
 
 } // namespace

@@ -17,22 +17,23 @@ struct SmartAnalyserProbe
     /** Replaces what the last frame found with the given (frequency, weight) partials. */
     static void setPartials (SmartAnalyser& analyser, const std::vector<std::pair<float, float>>& partials)
     {
-        analyser.numPartials = static_cast<int> (partials.size());
+        SmartPartials& found = analyser.partials;
+        found.numPartials = static_cast<int> (partials.size());
         for (size_t i = 0; i < partials.size(); ++i)
         {
-            analyser.partialHz[i] = partials[i].first;
-            analyser.partialAmp[i] = 0.1f;
-            analyser.partialWeight[i] = partials[i].second;
-            analyser.clashWeight[i] = partials[i].second;
+            found.partialHz[i] = partials[i].first;
+            found.partialAmp[i] = 0.1f;
+            found.partialWeight[i] = partials[i].second;
+            found.clashWeight[i] = partials[i].second;
         }
     }
 
-    static void buildClashMask (SmartAnalyser& analyser) { analyser.buildClashMask(); }
-    static NoteChangeTracker& noteTracker (SmartAnalyser& analyser) { return analyser.noteTracker; }
+    static void buildClashMask (SmartAnalyser& analyser) { analyser.clashCut.buildClashMask (analyser.partials, analyser.maxCutDb); }
+    static NoteChangeTracker& noteTracker (SmartAnalyser& analyser) { return analyser.partials.noteTracker; }
     /** As if the frame being analysed had confirmed a new note. */
-    static void setNoteChanged (SmartAnalyser& analyser, bool changed) { analyser.noteChanged = changed; }
-    static SnapshotLock& snapshotLock (SmartAnalyser& analyser) { return analyser.snapshotLock; }
-    static float heldProtection (const SmartAnalyser& analyser, int bin) { return analyser.heldProtection[static_cast<size_t> (bin)]; }
+    static void setNoteChanged (SmartAnalyser& analyser, bool changed) { analyser.partials.noteChanged = changed; }
+    static SnapshotLock& snapshotLock (SmartAnalyser& analyser) { return analyser.feed.snapshotLock; }
+    static float heldProtection (const SmartAnalyser& analyser, int bin) { return analyser.clashCut.heldProtection[static_cast<size_t> (bin)]; }
 };
 
 } // namespace tarnwell

@@ -49,9 +49,9 @@ TEST (SmartSnapshot, CarriesTheAnalysisOfTheLastFrame)
     // The band holding bin 21 (500 Hz) shows the tail at about -20 dB and a deep cut.
     const int clashBin = 21;
     int band = 0;
-    while (band < tarnwell::SmartSnapshot::numBands - 1 && analyser.getBandHigh (band) < clashBin)
+    while (band < tarnwell::SmartSnapshot::numBands - 1 && analyser.getSnapshotFeed().getBandHigh (band) < clashBin)
         ++band;
-    ASSERT_LE (analyser.getBandLow (band), clashBin);
+    ASSERT_LE (analyser.getSnapshotFeed().getBandLow (band), clashBin);
     // 500 Hz sits a third of a bin off centre, where the sine window reads about 1 dB low.
     EXPECT_NEAR (copy.tailDb[static_cast<size_t> (band)], -20.0f, 1.5f);
     EXPECT_LT (copy.removedDb[static_cast<size_t> (band)], -10.0f);
@@ -76,11 +76,11 @@ TEST (SmartSnapshot, BandsHoldTheLargestTailAndDeepestCutOfTheirBins)
     for (int band = 0; band < tarnwell::SmartSnapshot::numBands; ++band)
     {
         float largest = 0.0f, deepest = 0.0f;
-        for (int bin = analyser.getBandLow (band); bin <= analyser.getBandHigh (band); ++bin)
+        for (int bin = analyser.getSnapshotFeed().getBandLow (band); bin <= analyser.getSnapshotFeed().getBandHigh (band); ++bin)
         {
-            largest = std::max (largest, analyser.getTailMagnitude (bin));
+            largest = std::max (largest, analyser.getClashCut().getTailMagnitude (bin));
             if (bin <= analyser.getMaxBin())
-                deepest = std::min (deepest, analyser.getCutDb (bin));
+                deepest = std::min (deepest, analyser.getClashCut().getCutDb (bin));
         }
         const auto k = static_cast<size_t> (band);
         EXPECT_NEAR (copy.tailDb[k], 20.0f * std::log10 (largest), 1e-4f) << "band " << band;
@@ -122,15 +122,15 @@ TEST (SmartSnapshot, PublishesTheFirst32SalientPartials)
         partials.push_back ({ 300.0 + 145.0 * i, 0.05f });
     smarttest::feed (analyser, smarttest::tones (24000, rate, partials));
 
-    ASSERT_EQ (analyser.getNumPartials(), 40);
+    ASSERT_EQ (analyser.getPartials().getNumPartials(), 40);
     tarnwell::SmartSnapshot copy;
     analyser.copySnapshot (copy);
     ASSERT_EQ (copy.numPartials, tarnwell::SmartSnapshot::maxPartials);
     for (int i = 0; i < copy.numPartials; ++i)
     {
-        ASSERT_GT (analyser.getPartialWeight (i), 0.05f);
-        EXPECT_EQ (copy.partialHz[static_cast<size_t> (i)], analyser.getPartialHz (i)) << "partial " << i;
-        EXPECT_EQ (copy.partialWeight[static_cast<size_t> (i)], analyser.getPartialWeight (i)) << "partial " << i;
+        ASSERT_GT (analyser.getPartials().getPartialWeight (i), 0.05f);
+        EXPECT_EQ (copy.partialHz[static_cast<size_t> (i)], analyser.getPartials().getPartialHz (i)) << "partial " << i;
+        EXPECT_EQ (copy.partialWeight[static_cast<size_t> (i)], analyser.getPartials().getPartialWeight (i)) << "partial " << i;
     }
 }
 

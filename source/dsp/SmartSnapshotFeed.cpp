@@ -1,4 +1,7 @@
-#include "dsp/SmartAnalyser.h"
+#include "dsp/SmartSnapshotFeed.h"
+
+#include "dsp/ClashCut.h"
+#include "dsp/SmartPartials.h"
 
 #include "dsp/AlsoForAvx2.h"
 #include "dsp/Float4.h"
@@ -11,13 +14,36 @@
 namespace tarnwell
 {
 
+void SmartSnapshotFeed::prepare (int newFftSize, float binWidth) noexcept
+{
+    fftSize = newFftSize;
+    const int numBins = fftSize / 2 + 1;
+
+    // 128 display bands, logarithmically spaced from 50 Hz to 12 kHz, each half a step wide
+    // on either side of its centre.
+    const float halfStep = std::pow (240.0f, 1.0f / 254.0f);
+    for (int k = 0; k < numBands; ++k)
+    {
+        const float centre = 50.0f * std::pow (240.0f, static_cast<float> (k) / 127.0f);
+        const int lower = static_cast<int> (std::floor (centre / halfStep / binWidth + 0.5f));
+        const int upper = static_cast<int> (std::floor (centre * halfStep / binWidth + 0.5f));
+        const auto band = static_cast<size_t> (k);
+        bandLow[band] = lower > numBins - 1 ? numBins - 1 : std::max (lower, 1);
+        bandHigh[band] = upper > numBins - 1 ? numBins - 1 : std::max (upper, bandLow[band]);
+    }
+}
+
 TARNWELL_ALSO_FOR_AVX2
-void SmartAnalyser::publishSnapshot() noexcept
+void SmartSnapshotFeed::publish (const ClashCut& cut, const SmartPartials& partials, bool smartOn) noexcept
 {
     // The audio thread never waits for the editor: if it is reading, this frame is dropped.
     const std::unique_lock<SnapshotLock> lock (snapshotLock, std::try_to_lock);
     if (! lock.owns_lock())
         return;
+
+    const std::vector<float>& tailPower = cut.getTailPowers();
+    const std::vector<float>& cutDb = cut.getCutDbs();
+    const int maxBin = cut.getMaxBin();
 
     // Largest power and deepest cut per band, four bins side by side; the order of comparisons
     // does not change a maximum or a minimum, and both measures start from 0.
@@ -67,25 +93,24 @@ void SmartAnalyser::publishSnapshot() noexcept
     }
 
     snapshot.numPartials = 0;
-    for (int i = 0; i < numPartials && snapshot.numPartials < SmartSnapshot::maxPartials; ++i)
+    for (int i = 0; i < partials.getNumPartials() && snapshot.numPartials < SmartSnapshot::maxPartials; ++i)
     {
-        const auto p = static_cast<size_t> (i);
-        if (partialWeight[p] > 0.05f)
+        if (partials.getPartialWeight (i) > 0.05f)
         {
             const auto slot = static_cast<size_t> (snapshot.numPartials++);
-            snapshot.partialHz[slot] = partialHz[p];
-            snapshot.partialWeight[slot] = partialWeight[p];
+            snapshot.partialHz[slot] = partials.getPartialHz (i);
+            snapshot.partialWeight[slot] = partials.getPartialWeight (i);
         }
     }
 
-    snapshot.noteHz = noteHz;
-    snapshot.pitchValid = holdFrames > 0;
-    snapshot.clashCutDb = clashCutDb;
-    snapshot.smartOn = enabled;
+    snapshot.noteHz = partials.getNoteHz();
+    snapshot.pitchValid = partials.isPitchCurrent();
+    snapshot.clashCutDb = cut.getClashCutDb();
+    snapshot.smartOn = smartOn;
     ++snapshot.frameCounter;
 }
 
-void SmartAnalyser::copySnapshot (SmartSnapshot& destination) const noexcept
+void SmartSnapshotFeed::copy (SmartSnapshot& destination) const noexcept
 {
     const std::lock_guard<SnapshotLock> lock (snapshotLock);
     destination = snapshot;
