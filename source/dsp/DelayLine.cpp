@@ -1,6 +1,7 @@
 #include "dsp/DelayLine.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 namespace tarnwell
@@ -8,6 +9,7 @@ namespace tarnwell
 
 void DelayLine::prepare (double sampleRate, float capacitySeconds)
 {
+    assert (sampleRate > 0.0 && capacitySeconds >= 0.0f);
     // A guard of at least 8 samples beyond the longest delay; maxDelay keeps 4 of them
     // for the cubic read's look-ahead and look-behind.
     const double needed = std::ceil (static_cast<double> (capacitySeconds) * sampleRate) + 8.0;

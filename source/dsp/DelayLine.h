@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstring>
 #include <vector>
@@ -9,7 +10,9 @@ namespace tarnwell
 {
 
 /** Power-of-two circular delay with integer, linear and cubic (Catmull-Rom) reads.
-    A read made before push() of the same sample returns the input of d samples ago. */
+    A read made before push() of the same sample returns the input of d samples ago.
+    The run interface's limits are checked by assert() in debug builds only: the audio
+    thread cannot report, and release builds must not pay for the checks. */
 class DelayLine
 {
 public:
@@ -124,6 +127,7 @@ public:
         Needs count <= delaySamples. */
     void readIntegerRun (int delaySamples, int count, float* dest) const noexcept
     {
+        assert (count >= 0 && count <= std::max (delaySamples, 1));
         const size_t d = static_cast<size_t> (delaySamples < 1 ? 1 : delaySamples);
         copyOut (writeIndex - d, count, dest);
     }
@@ -131,6 +135,7 @@ public:
     /** dest[n] = the cubic read of tap just before the run's push n. Needs count <= tap.back - 2. */
     void readCubicRun (const CubicTap& tap, int count, float* dest) const noexcept
     {
+        assert (count >= 0 && count <= maxRun && static_cast<size_t> (count) + 2 <= tap.back);
         float points[maxRun + 3];
         copyOut (writeIndex - tap.back - 1, count + 3, points);
         const float f = tap.fraction;
@@ -142,6 +147,7 @@ public:
         from now: for reads that move every sample inside a run. */
     CubicPoints gatherCubicAhead (float delaySamples, size_t ahead) const noexcept
     {
+        assert (ahead < length());
         const float d = clampDelay (delaySamples, 2.0f);
         const float p = static_cast<float> ((writeIndex + ahead) & mask) - d;
         const int i = floorToInt (p);
@@ -153,6 +159,7 @@ public:
         (count samples). Any tap may be read this way. */
     void readLinearRunAfterPush (const LinearTap& tap, int count, float* dest) const noexcept
     {
+        assert (count >= 0 && count <= maxRun && static_cast<size_t> (count) + tap.whole < length());
         float points[maxRun + 1];
         copyOut (writeIndex - static_cast<size_t> (count) - tap.whole, count + 1, points);
         const float f = tap.fraction;
@@ -176,11 +183,21 @@ public:
 
     /** Writes what push() would write `ahead` pushes from now; advance() then moves past a run
         written this way. No read in between may reach the run. */
-    void writeAhead (size_t ahead, float x) noexcept { write ((writeIndex + ahead) & mask, x); }
-    void advance (int count) noexcept { writeIndex = (writeIndex + static_cast<size_t> (count)) & mask; }
+    void writeAhead (size_t ahead, float x) noexcept
+    {
+        assert (ahead < length());
+        write ((writeIndex + ahead) & mask, x);
+    }
+
+    void advance (int count) noexcept
+    {
+        assert (count >= 0 && static_cast<size_t> (count) <= length());
+        writeIndex = (writeIndex + static_cast<size_t> (count)) & mask;
+    }
 
     void pushRun (const float* source, int count) noexcept
     {
+        assert (count >= 0 && static_cast<size_t> (count) <= length());
         const auto total = static_cast<size_t> (count);
         const size_t first = std::min (total, length() - writeIndex);
         std::memcpy (buffer.data() + writeIndex, source, first * sizeof (float));

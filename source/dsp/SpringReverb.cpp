@@ -5,17 +5,6 @@
 
 namespace tarnwell
 {
-namespace
-{
-// Per spring: rate / divisor gives the allpass stretch K, then the base delay in seconds.
-constexpr std::array<double, 3> stretchDivisorHz { 8600.0, 7800.0, 9400.0 };
-constexpr std::array<float, 3> baseDelaySeconds { 0.027f, 0.0335f, 0.039f };
-
-constexpr double maxGainForAnyDecay = 0.99995;
-constexpr float thirdSpringSpread = 0.55f;
-constexpr float outputGain = 0.72f;
-} // namespace
-
 void SpringReverb::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;
@@ -23,9 +12,9 @@ void SpringReverb::prepare (double newSampleRate)
         springs[i].prepare (sampleRate, stretchDivisorHz[i]);
 
     // Keeps rumble out of the springs.
-    inputHighPass.design (Biquad::Kind::highPass, sampleRate, 90.0, 0.7071);
-    maxDelayStep = 0.02f;
-    dripCoefficient = smoothingCoefficient (0.05, sampleRate);
+    inputHighPass.design (Biquad::Kind::highPass, sampleRate, inputHighPassHz, inputHighPassQ);
+    maxDelayStep = maxDelayStepSamples;
+    dripCoefficient = smoothingCoefficient (dripSmoothingSeconds, sampleRate);
 
     reset();
     setParameters (currentParameters, true);
@@ -36,7 +25,7 @@ void SpringReverb::reset()
     for (auto& spring : springs)
         spring.reset();
     inputHighPass.clear();
-    noiseSeed = 0x1234567u;
+    noiseSeed = noiseSeedAtReset;
 
     // A silent "previous sample" on all-zero state: finishing it writes only zeros.
     halfwayValue.fill (0.0f);
@@ -61,8 +50,8 @@ void SpringReverb::setParameters (const AlgorithmParameters& parameters, bool sn
     const float m = std::clamp (parameters.modulation, 0.0f, 1.0f);
     const auto sr = static_cast<float> (sampleRate);
 
-    const float sizeScale = 0.8f * s + 0.6f;
-    dripTarget = 0.33f * c + 0.42f;
+    const float sizeScale = sizeScaleRange * s + sizeScaleAtZero;
+    dripTarget = dripRange * c + dripAtZero;
     if (snap)
         dripCurrent = dripTarget;
 
@@ -82,7 +71,7 @@ void SpringReverb::setParameters (const AlgorithmParameters& parameters, bool sn
         spring.damping.coefficient = onePoleCoefficient (sampleRate, dampingHz);
     }
 
-    wanderDepth = sr * m * 0.0006f;
+    wanderDepth = sr * m * wanderSecondsAtFull;
 }
 
 void SpringReverb::disperse (std::array<float, numSprings>& current, float a) noexcept
@@ -147,7 +136,7 @@ void SpringReverb::processSample (float inLeft, float inRight, float& outLeft, f
     const float x = (inLeft + inRight) * 0.5f;
     const float h = inputHighPass.process (x);
     // Soft saturation of the drive, as a spring's transducer would.
-    const float drive = std::tanh (1.6f * h) * 0.625f;
+    const float drive = std::tanh (driveSaturation * h) * driveGain;
 
     dripCurrent += (dripTarget - dripCurrent) * dripCoefficient;
     const float a = dripCurrent;

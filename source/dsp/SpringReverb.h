@@ -19,6 +19,26 @@ public:
     static constexpr int numSprings = 3;
     static constexpr float maxLoopGain = 0.985f;
 
+    // The tank's design, named once for the code and for the tests' plain model of it.
+    // Per spring: rate / divisor gives the allpass stretch K, then the base delay in seconds.
+    static constexpr std::array<double, numSprings> stretchDivisorHz { 8600.0, 7800.0, 9400.0 };
+    static constexpr std::array<float, numSprings> baseDelaySeconds { 0.027f, 0.0335f, 0.039f };
+    static constexpr double maxGainForAnyDecay = 0.99995;
+    static constexpr double inputHighPassHz = 90.0, inputHighPassQ = 0.7071;
+    // The drive: tanh (driveSaturation x input) x driveGain.
+    static constexpr float driveSaturation = 1.6f, driveGain = 0.625f;
+    static constexpr float maxDelayStepSamples = 0.02f;
+    static constexpr double dripSmoothingSeconds = 0.05;
+    static constexpr uint32_t noiseSeedAtReset = 0x1234567u;
+    // Size scales the delays by sizeScaleAtZero + sizeScaleRange x size; character sets the
+    // allpass coefficient (the drip) to dripAtZero + dripRange x character.
+    static constexpr float sizeScaleAtZero = 0.6f, sizeScaleRange = 0.8f;
+    static constexpr float dripAtZero = 0.42f, dripRange = 0.33f;
+    // The deepest wander (modulation 1), in seconds of delay.
+    static constexpr float wanderSecondsAtFull = 0.0006f;
+    static constexpr float thirdSpringSpread = 0.55f;
+    static constexpr float outputGain = 0.72f;
+
     void prepare (double newSampleRate);
     void reset();
     void setParameters (const AlgorithmParameters& parameters, bool snap);
@@ -44,9 +64,9 @@ private:
     std::array<SpringUnit, numSprings> springs;
     Biquad inputHighPass;
     float dripCurrent = 0.5f, dripTarget = 0.5f, dripCoefficient = 1.0f;
-    float maxDelayStep = 0.02f;
+    float maxDelayStep = maxDelayStepSamples;
     float wanderDepth = 0.0f;
-    uint32_t noiseSeed = 0x1234567u;
+    uint32_t noiseSeed = noiseSeedAtReset;
 
     // The cascades are pipelined over two samples: each call runs stages 0-39 of this sample
     // together with stages 40-79 of the previous one, so six independent chains overlap

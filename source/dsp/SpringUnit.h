@@ -20,6 +20,19 @@ struct SpringUnit
     static constexpr int memoryLength = 32;
     static constexpr int32_t memoryMask = memoryLength - 1;
 
+    static constexpr float capacitySeconds = 0.2f;
+    // The fourth-order Butterworth low-pass: two sections at this share of the chirp's cutoff.
+    static constexpr double lowPassShareOfCutoff = 0.95;
+    static constexpr double lowPassQ1 = 0.5412, lowPassQ2 = 1.3066;
+    // The DC blocker's pole is exp(-this / rate): 2 pi x 12 Hz.
+    static constexpr double dcBlockerRadiansPerSecond = 75.39822368615503;
+    static constexpr double feedbackGainSmoothingSeconds = 0.03;
+    // The wander draws a new goal every wanderPeriod samples from a linear congruential
+    // generator shared by the springs, and follows it with a slow one-pole.
+    static constexpr int32_t wanderPeriod = 2048;
+    static constexpr float wanderSmoothing = 0.0004f;
+    static constexpr uint32_t noiseMultiplier = 1664525u, noiseIncrement = 1013904223u;
+
     /** Sizes the delay and designs the rate-dependent filters; may allocate. */
     void prepare (double sampleRate, double stretchDivisorHz);
     void reset() noexcept;
@@ -31,13 +44,13 @@ struct SpringUnit
         delayCurrent = glideToward (delayCurrent, delayTarget, maxDelayStep);
 
         // A slow random drift of the spring's length: a new goal every 2048 samples.
-        if (++wanderCounter >= 2048)
+        if (++wanderCounter >= wanderPeriod)
         {
             wanderCounter = 0;
-            noiseSeed = noiseSeed * 1664525u + 1013904223u;
+            noiseSeed = noiseSeed * noiseMultiplier + noiseIncrement;
             wanderTarget = (static_cast<float> (noiseSeed >> 8) * (1.0f / 16777216.0f) * 2.0f - 1.0f) * wanderDepth;
         }
-        wander += (wanderTarget - wander) * 0.0004f;
+        wander += (wanderTarget - wander) * wanderSmoothing;
         const float w = delayCurrent + wander;
 
         // The round trip (there and back) feeds the loop; the single trip is heard.

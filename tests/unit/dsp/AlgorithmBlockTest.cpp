@@ -1,6 +1,5 @@
 #include "dsp/PlateReverb.h"
 #include "dsp/RoomReverb.h"
-#include "dsp/SpringReverb.h"
 #include "dsp/TailEq.h"
 
 #include "TestSignals.h"
@@ -11,11 +10,12 @@
 
 using tarnwell::AlgorithmParameters;
 
-// The engine runs the algorithms a chunk at a time (processBlock), stage by stage over short
+// The engine runs ROOM and PLATE a chunk at a time (processBlock), stage by stage over short
 // runs; processSample is the reference. Both must give the same output bit for bit, through
 // everything that changes how a run is cut: size glides (every read moves), size, decay and
 // modulation changes, blocks shorter and longer than a run, and sample rates whose shortest
-// lines are shorter than the longest run.
+// lines are shorter than the longest run. SPRING's blocks are checked against a plain model of
+// the springs in SpringReverbTest.
 namespace
 {
 struct BlockCase
@@ -78,12 +78,6 @@ TEST (AlgorithmBlocks, PlateBlocksMatchSamples)
 {
     for (const auto& c : blockCases)
         expectBlocksMatchSamples<tarnwell::PlateReverb> (c);
-}
-
-TEST (AlgorithmBlocks, SpringBlocksMatchSamples)
-{
-    for (const auto& c : blockCases)
-        expectBlocksMatchSamples<tarnwell::SpringReverb> (c);
 }
 
 // The tail EQ redesigns its sections every few samples while a cutoff glides: blocks must cut

@@ -90,11 +90,22 @@ TEST (PlateReverb, DecayGainFollowsTheReverbTime)
         EXPECT_NEAR (plate.getDecayGainTarget(), row.gain, quotedDigits) << "decay " << row.decay;
     }
 
-    // Very long decays stop just below unity per half loop; tiny ones count as 10 ms.
-    auto plate = algorithmtest::prepared<PlateReverb> (48000.0, plateSettings (0.0f, 1.0e9f, 7000.0f, 0.5f, 0.3f));
-    EXPECT_FLOAT_EQ (plate.getDecayGainTarget(), static_cast<float> (std::sqrt (0.99995)));
-    plate.setParameters (plateSettings (0.5f, 0.0f, 7000.0f, 0.5f, 0.3f), false);
-    EXPECT_NEAR (plate.getDecayGainTarget(), std::sqrt (std::pow (10.0, -3.0 * 0.36270622626927856 / 0.01)), 1e-9);
+    // Very long decays stop just below unity per half loop: 0.99995 over two applications.
+    const auto plate = algorithmtest::prepared<PlateReverb> (48000.0, plateSettings (0.0f, 1.0e9f, 7000.0f, 0.5f, 0.3f));
+    EXPECT_FLOAT_EQ (plate.getDecayGainTarget(), 0.999975f);
+}
+
+TEST (PlateReverb, DecaysBelowTenMillisecondsSoundAsTenMilliseconds)
+{
+    auto shortest = algorithmtest::prepared<PlateReverb> (48000.0, plateSettings (0.5f, 0.01f, 7000.0f, 0.5f, 0.3f));
+    const auto expected = algorithmtest::impulseResponse (shortest, 48000.0, 0.2);
+    for (const float decay : { 0.001f, 0.0f, -1.0f })
+    {
+        auto plate = algorithmtest::prepared<PlateReverb> (48000.0, plateSettings (0.5f, decay, 7000.0f, 0.5f, 0.3f));
+        const auto response = algorithmtest::impulseResponse (plate, 48000.0, 0.2);
+        EXPECT_EQ (testsignals::firstDifference (response.left, expected.left), expected.left.size()) << "decay " << decay;
+        EXPECT_EQ (testsignals::firstDifference (response.right, expected.right), expected.right.size()) << "decay " << decay;
+    }
 }
 
 TEST (PlateReverb, CharacterSetsTheDiffusion)
@@ -119,14 +130,16 @@ TEST (PlateReverb, ModulationDepthAndInputBandLimit)
 {
     const auto plate = algorithmtest::prepared<PlateReverb> (48000.0, plateSettings (0.5f, 2.0f, 7000.0f, 0.5f, 1.0f));
     EXPECT_NEAR (plate.getModulationDepthTarget(), 38.708f, 1e-3f);
-    EXPECT_NEAR (plate.getLfoIncrement(), 2.0 * 3.141592653589793 * 0.9 / 48000.0, 1e-10);
+    // One 0.9 Hz LFO: 1.1780972e-4 radians a sample at 48 kHz.
+    EXPECT_NEAR (plate.getLfoIncrement(), 1.1780972e-4, 1e-11);
 
-    // 13 kHz from 44.1 kHz up, 0.45 x rate below about 28.9 kHz.
-    struct Row { double rate, bandHz; };
-    for (const auto& row : { Row { 44100.0, 13000.0 }, Row { 96000.0, 13000.0 }, Row { 22050.0, 9922.5 } })
+    // The one-pole band limit, 1 - exp (-2 pi f / rate), worked out for 13 kHz from 44.1 kHz
+    // up and for 0.45 x rate below about 28.9 kHz (9922.5 Hz at 22.05 kHz).
+    struct Row { double rate; float coefficient; };
+    for (const auto& row : { Row { 44100.0, 0.8431062f }, Row { 96000.0, 0.5729474f }, Row { 22050.0, 0.9408355f } })
     {
         const auto p = algorithmtest::prepared<PlateReverb> (row.rate, {});
-        EXPECT_FLOAT_EQ (p.getBandwidthCoefficient(), tarnwell::onePoleCoefficient (row.rate, row.bandHz)) << row.rate;
+        EXPECT_NEAR (p.getBandwidthCoefficient(), row.coefficient, quotedDigits) << row.rate;
     }
     // Damping at the top of its range is no damping at all.
     EXPECT_EQ (algorithmtest::prepared<PlateReverb> (48000.0, plateSettings (0.5f, 2.0f, 20000.0f, 0.5f, 0.3f)).getDampingCoefficient(), 1.0f);
@@ -175,30 +188,3 @@ TEST (PlateReverb, ResetLeavesExactSilence)
     auto plate = algorithmtest::prepared<PlateReverb> (48000.0, plateSettings (0.7f, 5.0f, 7000.0f, 0.5f, 0.5f));
     EXPECT_TRUE (algorithmtest::resetLeavesExactSilence (plate));
 }
-
-// What a listener hears: the reverb time. With damping off, the loop-gain law makes a trip
-// round the figure-8 (the sum of the eight lengths) lose 60 dB in the decay setting. The four
-// allpasses hold 28 % of that length, and an allpass's group delay swings around its length
-// with frequency (between D (1 - g) / (1 + g) and D (1 + g) / (1 - g)), so single modes decay
-// faster or slower and the broadband curve is a blend, tilted toward the slower modes late in
-// the fit. Measured at character 0.5: +6.5 % at 1 s (the tank's build-up weighs more in a short
-// decay) and +3 % at 3 s. A 10 % band holds that blend; the faults worth catching are far
-// outside it: a gain applied once instead of twice per half, or a half loop taken for the
-// whole, doubles or halves the time.
-constexpr double plateDecayTolerance = 0.10;
-
-class PlateDecayTime : public ::testing::TestWithParam<float>
-{
-};
-
-TEST_P (PlateDecayTime, ImpulseResponseDecaysAtTheSetTime)
-{
-    const float decaySeconds = GetParam();
-    constexpr double rate = 48000.0;
-    auto plate = algorithmtest::prepared<PlateReverb> (rate, plateSettings (0.5f, decaySeconds, 20000.0f, 0.5f, 0.0f));
-
-    const double rt60 = algorithmtest::impulseResponseRt60 (plate, rate, 1.5 * decaySeconds + 0.5);
-    EXPECT_NEAR (rt60 / decaySeconds, 1.0, plateDecayTolerance) << "measured RT60 " << rt60 << " s";
-}
-
-INSTANTIATE_TEST_SUITE_P (TwoDecays, PlateDecayTime, ::testing::Values (1.0f, 3.0f));

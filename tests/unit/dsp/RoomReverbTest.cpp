@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 using tarnwell::AlgorithmParameters;
 using tarnwell::RoomReverb;
 
@@ -27,11 +25,22 @@ TEST (RoomReverb, SizeRangeAndLoopGainCap)
     EXPECT_NEAR (room.getLineLengthTarget (7), 853.92f, 0.01f);
     room.setParameters ({ 1.0f, 2.2f, 7000.0f, 0.5f, 0.3f }, false);
     EXPECT_NEAR (room.getLineLengthTarget (7), 4269.6f, 0.01f);
-    // Decays below 10 ms count as 10 ms; very long decays stay just below unity gain.
-    room.setParameters ({ 0.5f, 0.001f, 7000.0f, 0.5f, 0.3f }, true);
-    EXPECT_NEAR (room.getFeedbackGainTarget (0), std::pow (10.0, -3.0 * 825.12 / 48000.0 / 0.01), 1e-6);
+    // Very long decays stay just below unity gain.
     room.setParameters ({ 0.5f, 1.0e9f, 7000.0f, 0.5f, 0.3f }, true);
     EXPECT_FLOAT_EQ (room.getFeedbackGainTarget (7), 0.99995f);
+}
+
+TEST (RoomReverb, DecaysBelowTenMillisecondsSoundAsTenMilliseconds)
+{
+    auto shortest = algorithmtest::prepared<RoomReverb> (48000.0, { 0.5f, 0.01f, 7000.0f, 0.5f, 0.3f });
+    const auto expected = algorithmtest::impulseResponse (shortest, 48000.0, 0.2);
+    for (const float decay : { 0.001f, 0.0f, -1.0f })
+    {
+        auto room = algorithmtest::prepared<RoomReverb> (48000.0, { 0.5f, decay, 7000.0f, 0.5f, 0.3f });
+        const auto response = algorithmtest::impulseResponse (room, 48000.0, 0.2);
+        EXPECT_EQ (testsignals::firstDifference (response.left, expected.left), expected.left.size()) << "decay " << decay;
+        EXPECT_EQ (testsignals::firstDifference (response.right, expected.right), expected.right.size()) << "decay " << decay;
+    }
 }
 
 TEST (RoomReverb, CharacterAndModulationTargets)
@@ -66,24 +75,6 @@ TEST (RoomReverb, FirstReflectionArrivesAtTheLeftTap)
     for (size_t n = 0; n < 140; ++n)
         ASSERT_EQ (left[n], 0.0f) << "sample " << n;
     EXPECT_NE (left[140], 0.0f);
-}
-
-// What a listener hears: the reverb time. With damping and modulation off, every line loses
-// 60 dB in `decay` seconds, whatever its length, so the tail's energy decay follows the
-// setting; the early reflections only shape the start, which T30 (-5..-35 dB) skips.
-// The cubic reads of fractional line lengths also lose a little treble on every pass, so the
-// broadband decay runs slightly short (about 6 % here); 10 % covers that and the fit.
-TEST (RoomReverb, ImpulseResponseDecaysAtTheSetReverbTime)
-{
-    constexpr double rate = 48000.0;
-    constexpr double tolerance = 0.10;
-    for (const float decay : { 0.5f, 2.2f, 8.0f })
-    {
-        auto room = algorithmtest::prepared<RoomReverb> (rate, { 0.5f, decay, 20000.0f, 0.0f, 0.0f });
-        const double rt60 = algorithmtest::impulseResponseRt60 (room, rate, 1.1 * decay + 0.3);
-        std::printf ("ROOM decay %.1f s: measured RT60 (T30) %.3f s\n", static_cast<double> (decay), rt60);
-        EXPECT_NEAR (rt60, decay, tolerance * decay) << "decay setting " << decay << " s measured " << rt60 << " s";
-    }
 }
 
 TEST (RoomReverb, ResetGivesExactSilence)

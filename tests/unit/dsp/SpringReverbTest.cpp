@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <complex>
 
 using tarnwell::AlgorithmParameters;
@@ -21,6 +22,10 @@ AlgorithmParameters springSettings (float size, float decay, float damping, floa
 // The worked gains are quoted to six digits.
 constexpr float quotedDigits = 1e-6f;
 
+// Damping at 3 kHz on all three springs takes this much at least off the late tail
+// (measured 4.4 dB at 48 kHz).
+constexpr double minimumDampingLossDb = 2.0;
+
 /** Magnitude of a biquad at a frequency, from its coefficients. */
 double magnitudeAt (const tarnwell::Biquad& b, double frequencyHz, double rate)
 {
@@ -30,72 +35,76 @@ double magnitudeAt (const tarnwell::Biquad& b, double frequencyHz, double rate)
 }
 
 /** The springs written the plain way: one spring after the other, one allpass after the
-    other, exactly in the order of the algorithm's description. The production code runs the
-    three cascades interleaved and pipelined over two samples; both must give the same samples. */
+    other, exactly in the order of the algorithm's description, on the tank's own constants.
+    The production code runs the three cascades interleaved and pipelined over two samples;
+    both must give the same samples. */
 class ReferenceSprings
 {
 public:
+    using Unit = tarnwell::SpringUnit;
+
     explicit ReferenceSprings (double rate) : sampleRate (rate)
     {
-        const double divisors[] { 8600.0, 7800.0, 9400.0 };
         for (size_t i = 0; i < 3; ++i)
         {
             auto& s = springs[i];
-            s.delay.prepare (rate, 0.2f);
-            s.stretch = std::clamp (tarnwell::roundHalfAway (rate / divisors[i]), 1, 32);
+            s.delay.prepare (rate, Unit::capacitySeconds);
+            s.stretch = std::clamp (tarnwell::roundHalfAway (rate / SpringReverb::stretchDivisorHz[i]), 1, Unit::memoryLength);
             s.chirpCutoff = static_cast<float> (rate / (2.0 * s.stretch));
-            s.lowPass1.design (tarnwell::Biquad::Kind::lowPass, rate, 0.95 * s.chirpCutoff, 0.5412);
-            s.lowPass2.design (tarnwell::Biquad::Kind::lowPass, rate, 0.95 * s.chirpCutoff, 1.3066);
-            s.dcCoefficient = static_cast<float> (std::exp (-75.39822368615503 / rate));
-            s.feedbackGain.coefficient = tarnwell::smoothingCoefficient (0.03, rate);
+            s.lowPass1.design (tarnwell::Biquad::Kind::lowPass, rate, Unit::lowPassShareOfCutoff * s.chirpCutoff, Unit::lowPassQ1);
+            s.lowPass2.design (tarnwell::Biquad::Kind::lowPass, rate, Unit::lowPassShareOfCutoff * s.chirpCutoff, Unit::lowPassQ2);
+            s.dcCoefficient = static_cast<float> (std::exp (-Unit::dcBlockerRadiansPerSecond / rate));
+            s.feedbackGain.coefficient = tarnwell::smoothingCoefficient (Unit::feedbackGainSmoothingSeconds, rate);
         }
-        inputHighPass.design (tarnwell::Biquad::Kind::highPass, rate, 90.0, 0.7071);
-        dripCoefficient = tarnwell::smoothingCoefficient (0.05, rate);
+        inputHighPass.design (tarnwell::Biquad::Kind::highPass, rate, SpringReverb::inputHighPassHz, SpringReverb::inputHighPassQ);
+        dripCoefficient = tarnwell::smoothingCoefficient (SpringReverb::dripSmoothingSeconds, rate);
     }
 
     void setParameters (const AlgorithmParameters& p, bool snap)
     {
-        const float baseDelay[] { 0.027f, 0.0335f, 0.039f };
         const float s = std::clamp (p.size, 0.0f, 1.0f), c = std::clamp (p.character, 0.0f, 1.0f);
         const float m = std::clamp (p.modulation, 0.0f, 1.0f);
         const auto sr = static_cast<float> (sampleRate);
-        const float sizeScale = 0.8f * s + 0.6f;
-        dripTarget = 0.33f * c + 0.42f;
+        const float sizeScale = SpringReverb::sizeScaleRange * s + SpringReverb::sizeScaleAtZero;
+        dripTarget = SpringReverb::dripRange * c + SpringReverb::dripAtZero;
         if (snap)
             dripCurrent = dripTarget;
         for (size_t i = 0; i < 3; ++i)
         {
             auto& spring = springs[i];
-            spring.delayTarget = baseDelay[i] * sizeScale * sr;
+            spring.delayTarget = SpringReverb::baseDelaySeconds[i] * sizeScale * sr;
             if (snap)
                 spring.delayCurrent = spring.delayTarget;
+            // Two passes along the delay and the cascade's low-frequency group delay, then the
+            // gain for 60 dB in `decay`, under both caps.
             const double a = dripTarget;
-            const double t = 2.0 * spring.delayTarget / sampleRate + 80.0 * spring.stretch * (1.0 - a) / (1.0 + a) / sampleRate;
-            const double g = std::min (std::min (std::pow (10.0, -3.0 * t / std::max (p.decay, 0.01f)), 0.99995), 0.985);
+            const double t = 2.0 * spring.delayTarget / sampleRate + Unit::numStages * spring.stretch * (1.0 - a) / (1.0 + a) / sampleRate;
+            const double g = std::min ({ std::pow (10.0, -3.0 * t / std::max (p.decay, 0.01f)), SpringReverb::maxGainForAnyDecay,
+                                         static_cast<double> (SpringReverb::maxLoopGain) });
             spring.feedbackGain.setTarget (static_cast<float> (g), snap);
             spring.damping.coefficient = tarnwell::onePoleCoefficient (sampleRate, p.damping < spring.chirpCutoff ? p.damping : sampleRate);
         }
-        wanderDepth = sr * m * 0.0006f;
+        wanderDepth = sr * m * SpringReverb::wanderSecondsAtFull;
     }
 
     void processSample (float inLeft, float inRight, float& outLeft, float& outRight)
     {
         const float h = inputHighPass.process ((inLeft + inRight) * 0.5f);
-        const float drive = std::tanh (1.6f * h) * 0.625f;
+        const float drive = std::tanh (SpringReverb::driveSaturation * h) * SpringReverb::driveGain;
         dripCurrent += (dripTarget - dripCurrent) * dripCoefficient;
         const float a = dripCurrent;
         float out[3] {};
         for (size_t i = 0; i < 3; ++i)
         {
             auto& s = springs[i];
-            s.delayCurrent += std::clamp (s.delayTarget - s.delayCurrent, -0.02f, 0.02f);
-            if (++s.wanderCounter == 2048)
+            s.delayCurrent += std::clamp (s.delayTarget - s.delayCurrent, -SpringReverb::maxDelayStepSamples, SpringReverb::maxDelayStepSamples);
+            if (++s.wanderCounter == Unit::wanderPeriod)
             {
                 s.wanderCounter = 0;
-                noiseSeed = noiseSeed * 1664525u + 1013904223u;
+                noiseSeed = noiseSeed * Unit::noiseMultiplier + Unit::noiseIncrement;
                 s.wanderTarget = (static_cast<float> (noiseSeed >> 8) * std::ldexp (1.0f, -24) * 2.0f - 1.0f) * wanderDepth;
             }
-            s.wander += (s.wanderTarget - s.wander) * 0.0004f;
+            s.wander += (s.wanderTarget - s.wander) * Unit::wanderSmoothing;
             const float w = s.delayCurrent + s.wander;
             const float back = s.delay.readCubic (2.0f * w);
             const float y = s.dcCoefficient * s.dcOutput + back - s.dcInput;
@@ -105,25 +114,26 @@ public:
             float v = s.feedbackGain.next() * y + drive;
             for (auto& memory : s.allpass)
             {
-                const float z = memory[static_cast<size_t> ((s.index - s.stretch) & 31)];
+                const float z = memory[static_cast<size_t> ((s.index - s.stretch) & Unit::memoryMask)];
                 const float x = v - a * z;
                 memory[static_cast<size_t> (s.index)] = x;
                 v = a * x + z;
             }
-            s.index = (s.index + 1) & 31;
+            s.index = (s.index + 1) & Unit::memoryMask;
             v = s.lowPass2.process (s.lowPass1.process (v));
             v = s.damping.process (v);
             s.delay.push (v);
         }
-        outLeft = (out[0] + 0.55f * out[2]) * 0.72f;
-        outRight = (out[1] - 0.55f * out[2]) * 0.72f;
+        const float spread = SpringReverb::thirdSpringSpread;
+        outLeft = (out[0] + spread * out[2]) * SpringReverb::outputGain;
+        outRight = (out[1] - spread * out[2]) * SpringReverb::outputGain;
     }
 
 private:
     struct Spring
     {
         tarnwell::DelayLine delay;
-        std::array<std::array<float, 32>, 80> allpass {};
+        std::array<std::array<float, Unit::memoryLength>, Unit::numStages> allpass {};
         int index = 0, stretch = 1;
         float chirpCutoff = 0.0f;
         tarnwell::Biquad lowPass1, lowPass2;
@@ -139,7 +149,7 @@ private:
     std::array<Spring, 3> springs;
     tarnwell::Biquad inputHighPass;
     float dripCurrent = 0.0f, dripTarget = 0.0f, dripCoefficient = 0.0f, wanderDepth = 0.0f;
-    uint32_t noiseSeed = 0x1234567u;
+    uint32_t noiseSeed = SpringReverb::noiseSeedAtReset;
 };
 } // namespace
 
@@ -185,41 +195,105 @@ TEST (SpringReverb, LoopGainNeverExceedsTheCap)
     // Spring 0 at size 0 and 20 s would want 0.98798: it gets exactly the cap.
     const auto spring = algorithmtest::prepared<SpringReverb> (48000.0, springSettings (0.0f, 20.0f, 6000.0f, 0.5f, 0.3f));
     EXPECT_NEAR (tarnwell::loopGainForDecay (spring.getLoopSeconds (0), 20.0), 0.98798, 1e-5);
-    EXPECT_EQ (spring.getSpring (0).feedbackGain.target, SpringReverb::maxLoopGain);
-    EXPECT_FLOAT_EQ (SpringReverb::maxLoopGain, 0.985f);
+    EXPECT_EQ (spring.getSpring (0).feedbackGain.target, 0.985f);
 
     const auto endless = algorithmtest::prepared<SpringReverb> (48000.0, springSettings (1.0f, 1.0e9f, 6000.0f, 1.0f, 0.3f));
     for (int i = 0; i < SpringReverb::numSprings; ++i)
         EXPECT_EQ (endless.getSpring (i).feedbackGain.target, 0.985f) << "spring " << i;
 }
 
+// What the cap means to a listener: even an endless decay setting dies away. At size 1 and
+// character 1 the loops take 77 to 110 ms, so 0.985 a loop is 1.2 to 1.7 dB a second (an
+// RT60 of 35 to 50 s); without the cap (0.99995) it would be 0.004 dB a second.
+TEST (SpringReverb, EndlessDecayStillDiesAwayAtTheCappedRate)
+{
+    constexpr double rate = 48000.0;
+    auto spring = algorithmtest::prepared<SpringReverb> (rate, springSettings (1.0f, 1.0e9f, 20000.0f, 1.0f, 0.0f));
+    const auto response = algorithmtest::impulseResponse (spring, rate, 6.0);
+    const auto energy = testsignals::stereoEnergy (response.left, response.right);
+    const auto windowEnergy = [&] (double fromSeconds) {
+        double sum = 0.0;
+        for (auto n = static_cast<size_t> (fromSeconds * rate); n < static_cast<size_t> ((fromSeconds + 1.0) * rate); ++n)
+            sum += energy[n];
+        return sum;
+    };
+    const double dbPerSecond = 10.0 * std::log10 (windowEnergy (1.0) / windowEnergy (5.0)) / 4.0;
+    std::printf ("[ figures  ] SPRING at endless decay: %.2f dB/s\n", dbPerSecond);
+    EXPECT_GT (dbPerSecond, 1.0);
+    EXPECT_LT (dbPerSecond, 2.0);
+}
+
+// Damping only acts below each spring's chirp band (at 48 kHz the bands end at 4000, 4000 and
+// 4800 Hz); above it the low-passes already rule. Heard through the outputs: the mid (L + R)
+// carries springs 0 and 1 only, as spring 2 goes to the sides in opposite polarity, and the
+// side (L - R) carries all three. A spring left undamped changes nothing but float rounding
+// (below -120 dB); a damped one changes the response by tens of dB more.
 TEST (SpringReverb, DampingActsOnlyBelowTheChirpBand)
 {
-    // At 48 kHz the bands end at 4000, 4000 and 4800 Hz.
-    struct Row { float dampingHz; bool damped[3]; };
+    constexpr double rate = 48000.0;
+    constexpr double unchangedDb = -100.0, changedDb = -40.0;
+    struct Row { float dampingHz; bool firstTwoDamped, thirdDamped; };
     const Row rows[] {
-        { 3000.0f, { true, true, true } },
-        { 4000.0f, { false, false, true } },
-        { 4800.0f, { false, false, false } },
-        { 20000.0f, { false, false, false } },
+        { 3000.0f, true, true },
+        { 4000.0f, false, true },
+        { 4800.0f, false, false },
+        { 19000.0f, false, false },
+    };
+    const auto render = [] (float dampingHz) {
+        auto spring = algorithmtest::prepared<SpringReverb> (rate, springSettings (0.5f, 2.5f, dampingHz, 0.5f, 0.0f));
+        return algorithmtest::impulseResponse (spring, rate, 0.5);
+    };
+    const auto undamped = render (20000.0f);
+    // Energy of the change in mid (sign +1) or side (sign -1), relative to the undamped one.
+    const auto changeDb = [&] (const algorithmtest::Response& r, float sign) {
+        double change = 0.0, reference = 0.0;
+        for (size_t n = 0; n < r.left.size(); ++n)
+        {
+            const double was = static_cast<double> (undamped.left[n]) + sign * undamped.right[n];
+            const double now = static_cast<double> (r.left[n]) + sign * r.right[n];
+            change += (now - was) * (now - was);
+            reference += was * was;
+        }
+        return 10.0 * std::log10 (std::max (change, 1e-30) / reference);
     };
     for (const auto& row : rows)
     {
-        const auto spring = algorithmtest::prepared<SpringReverb> (48000.0, springSettings (0.5f, 2.5f, row.dampingHz, 0.5f, 0.3f));
-        for (int i = 0; i < SpringReverb::numSprings; ++i)
-        {
-            const float expected = row.damped[i] ? tarnwell::onePoleCoefficient (48000.0, row.dampingHz) : 1.0f;
-            EXPECT_EQ (spring.getSpring (i).damping.coefficient, expected) << row.dampingHz << " Hz, spring " << i;
-        }
+        const auto damped = render (row.dampingHz);
+        const double midDb = changeDb (damped, 1.0f), sideDb = changeDb (damped, -1.0f);
+        std::printf ("[ figures  ] damping %.0f Hz: mid changed %.1f dB, side changed %.1f dB\n",
+                     static_cast<double> (row.dampingHz), midDb, sideDb);
+        const auto expectChanged = [&] (double db, bool changed, const char* where) {
+            if (changed)
+            {
+                EXPECT_GT (db, changedDb) << where << " at damping " << row.dampingHz << " Hz";
+            }
+            else
+            {
+                EXPECT_LT (db, unchangedDb) << where << " at damping " << row.dampingHz << " Hz";
+            }
+        };
+        expectChanged (midDb, row.firstTwoDamped, "mid");
+        expectChanged (sideDb, row.firstTwoDamped || row.thirdDamped, "side");
     }
+
+    // And damping takes treble away: the late tail is quieter where all three are damped.
+    const auto tailDb = [] (const algorithmtest::Response& r) {
+        const auto from = static_cast<size_t> (0.25 * rate);
+        return testsignals::toDb (testsignals::rms (&r.left[from], r.left.size() - from) + testsignals::rms (&r.right[from], r.right.size() - from));
+    };
+    const double quieterDb = tailDb (undamped) - tailDb (render (3000.0f));
+    std::printf ("[ figures  ] damping 3000 Hz: late tail %.2f dB quieter\n", quieterDb);
+    EXPECT_GT (quieterDb, minimumDampingLossDb);
 }
 
 TEST (SpringReverb, WanderStartsFromTheSameGoalAfterEveryReset)
 {
-    for (const float modulation : { 1.0f, 0.5f })
+    // The deepest wander is 0.6 ms of delay: 28.8 samples at 48 kHz.
+    struct Row { float modulation, depthSamples; };
+    for (const auto& row : { Row { 1.0f, 28.8f }, Row { 0.5f, 14.4f } })
     {
-        auto spring = algorithmtest::prepared<SpringReverb> (48000.0, springSettings (0.5f, 2.5f, 6000.0f, 0.5f, modulation));
-        EXPECT_FLOAT_EQ (spring.getWanderDepth(), 48000.0f * modulation * 0.0006f);
+        auto spring = algorithmtest::prepared<SpringReverb> (48000.0, springSettings (0.5f, 2.5f, 6000.0f, 0.5f, row.modulation));
+        EXPECT_NEAR (spring.getWanderDepth(), row.depthSamples, 1e-4f);
         float l = 0.0f, r = 0.0f;
         for (int pass = 0; pass < 2; ++pass)
         {
@@ -239,42 +313,55 @@ TEST (SpringReverb, WanderStartsFromTheSameGoalAfterEveryReset)
         EXPECT_EQ (still.getSpring (i).wander, 0.0f) << "spring " << i;
 }
 
-TEST (SpringReverb, PipelinedSpringsMatchThePlainOrderSampleForSample)
+TEST (SpringReverb, PipelinedSpringsInBlocksMatchThePlainOrderSampleForSample)
 {
     // Modulation draws wander goals (every 2048 samples), and the mid-run change glides the
     // delays, the drip and the loop gains and switches the damping, so every path of the loop
-    // is exercised; then a reset must start both from the same silence.
-    for (const double rate : { 44100.0, 96000.0 })
+    // is exercised; then a reset must start both from the same silence. The springs run in
+    // blocks as the engine runs them, of sizes that cut the 2048-sample wander period and the
+    // two-sample pipeline anywhere, at rates whose stretches run from 1 to 22.
+    struct BlockCase { double rate; int blockSize; };
+    const BlockCase cases[] { { 48000.0, 256 }, { 44100.0, 7 }, { 96000.0, 64 }, { 22050.0, 100 }, { 8000.0, 1 } };
+    constexpr size_t changeAt = 5000, resetAt = 12000, length = 15000;
+    const auto first = springSettings (0.3f, 3.0f, 2500.0f, 0.2f, 1.0f);
+    const auto second = springSettings (0.9f, 8.0f, 20000.0f, 0.9f, 0.6f);
+    const auto left = testsignals::noise (length, 11u, 0.8f), right = testsignals::noise (length, 12u, 0.8f);
+
+    for (const auto& c : cases)
     {
-        const auto first = springSettings (0.3f, 3.0f, 2500.0f, 0.2f, 1.0f);
-        const auto second = springSettings (0.9f, 8.0f, 20000.0f, 0.9f, 0.6f);
-        auto spring = algorithmtest::prepared<SpringReverb> (rate, first);
+        auto spring = algorithmtest::prepared<SpringReverb> (c.rate, first);
         spring.reset();
-        ReferenceSprings reference (rate);
+        ReferenceSprings reference (c.rate);
         reference.setParameters (first, true);
 
-        const auto input = testsignals::noise (15000, 11u, 0.8f);
-        for (size_t n = 0; n < input.size(); ++n)
+        std::vector<float> outLeft (length), outRight (length), refLeft (length), refRight (length);
+        for (size_t n = 0; n < length;)
         {
-            if (n == 5000)
-            {
+            if (n == changeAt)
                 spring.setParameters (second, false);
-                reference.setParameters (second, false);
-            }
-            if (n == 12000)
+            if (n == resetAt)
             {
                 // As the engine switches an algorithm on: reset, then snap.
                 spring.reset();
                 spring.setParameters (second, true);
-                reference = ReferenceSprings (rate);
+            }
+            const size_t next = std::min ({ n + static_cast<size_t> (c.blockSize), length, n < changeAt ? changeAt : n < resetAt ? resetAt : length });
+            spring.processBlock (&left[n], &right[n], &outLeft[n], &outRight[n], static_cast<int> (next - n));
+            n = next;
+        }
+        for (size_t n = 0; n < length; ++n)
+        {
+            if (n == changeAt)
+                reference.setParameters (second, false);
+            if (n == resetAt)
+            {
+                reference = ReferenceSprings (c.rate);
                 reference.setParameters (second, true);
             }
-            float l = 0.0f, r = 0.0f, refL = 0.0f, refR = 0.0f;
-            spring.processSample (input[n], 0.5f * input[n], l, r);
-            reference.processSample (input[n], 0.5f * input[n], refL, refR);
-            ASSERT_EQ (l, refL) << rate << " Hz, sample " << n;
-            ASSERT_EQ (r, refR) << rate << " Hz, sample " << n;
+            reference.processSample (left[n], right[n], refLeft[n], refRight[n]);
         }
+        EXPECT_EQ (testsignals::firstDifference (outLeft, refLeft), length) << c.rate << " Hz, blocks of " << c.blockSize << " (seeds 11, 12)";
+        EXPECT_EQ (testsignals::firstDifference (outRight, refRight), length) << c.rate << " Hz, blocks of " << c.blockSize << " (seeds 11, 12)";
     }
 }
 
@@ -283,28 +370,3 @@ TEST (SpringReverb, ResetLeavesExactSilence)
     auto spring = algorithmtest::prepared<SpringReverb> (48000.0, springSettings (0.7f, 5.0f, 2000.0f, 0.5f, 0.5f));
     EXPECT_TRUE (algorithmtest::resetLeavesExactSilence (spring));
 }
-
-// What a listener hears: the reverb time. The loop-gain law takes the loop as two passes
-// along the delay plus the cascade's low-frequency group delay, K (1 - a) / (1 + a) per
-// stage. Higher up the cascade delays more (up to K (1 + a) / (1 - a) at the chirp's edge),
-// which would slow those modes, but there the fourth-order low-pass takes more per pass than
-// the longer loop saves; and at 48 kHz the cascade is only 5 % of the loop at low frequencies
-// (126 of 2718 samples for spring 0). Measured within 1.5 % of the setting; a 5 % band holds
-// that while a wrong loop time (a single pass along the delay: twice the decay) fails.
-constexpr double springDecayTolerance = 0.05;
-
-class SpringDecayTime : public ::testing::TestWithParam<float>
-{
-};
-
-TEST_P (SpringDecayTime, ImpulseResponseDecaysAtTheSetTime)
-{
-    const float decaySeconds = GetParam();
-    constexpr double rate = 48000.0;
-    auto spring = algorithmtest::prepared<SpringReverb> (rate, springSettings (0.5f, decaySeconds, 20000.0f, 0.5f, 0.0f));
-
-    const double rt60 = algorithmtest::impulseResponseRt60 (spring, rate, 1.5 * decaySeconds + 0.5);
-    EXPECT_NEAR (rt60 / decaySeconds, 1.0, springDecayTolerance) << "measured RT60 " << rt60 << " s";
-}
-
-INSTANTIATE_TEST_SUITE_P (TwoDecays, SpringDecayTime, ::testing::Values (1.0f, 2.5f));

@@ -126,6 +126,13 @@ Zones zones (const std::vector<double>& power, float smartBinWidth)
     return z;
 }
 
+// What a listener must hear from SMART on this step: the clashing tail clearly lower. The
+// weakest case, strength 0.6, removes 7.6 to 8.5 dB across the three algorithms; 4 dB leaves
+// room for the measurement and still fails a cut that has gone weak or stopped reaching the
+// clash. The in-tune tail moves by tenths of a dB; 1 dB is what would be heard as a loss.
+constexpr double minimumClashRemovedDb = 4.0;
+constexpr double inTuneToleranceDb = 1.0;
+
 TEST (SmartClashMeasurement, SemitoneStepRemovesTheClashingTailAndKeepsTheInTuneTail)
 {
     tarnwell::SmartAnalyser reference;
@@ -154,9 +161,9 @@ TEST (SmartClashMeasurement, SemitoneStepRemovesTheClashingTailAndKeepsTheInTune
             // No bin is cut by more than strength x 20 dB; the measuring window's own smearing
             // between neighbouring lines is worth a few tenths of a dB.
             EXPECT_GE (clashRemovedDb, -20.0 * strength - 0.5) << "type " << type;
-            EXPECT_LT (clashRemovedDb, 0.0) << "type " << type;
+            EXPECT_LE (clashRemovedDb, -minimumClashRemovedDb) << "type " << type << " strength " << strength;
             // Protected bins are not cut; only the cut skirts of the analysis window reach them.
-            EXPECT_NEAR (inTuneKeptDb, 0.0, 1.0) << "type " << type;
+            EXPECT_NEAR (inTuneKeptDb, 0.0, inTuneToleranceDb) << "type " << type << " strength " << strength;
         }
     }
 }
