@@ -235,9 +235,14 @@ void PlateReverb::processRun (const float* inLeft, const float* inRight, float* 
     // Every stage over the whole run in turn: no read of the run reaches a sample written in it
     // (longestRun), so this does exactly what processSample does, in the same arithmetic.
     constexpr int maxRun = DelayLine::maxRun;
+    float read[numTankLines][maxRun];
+    for (int line = leftDecayAllpass; line < numTankLines; ++line)
+        tankLine (line).readCubicRun (stillTankReads[static_cast<size_t> (line)], count, read[line]);
+
+    // The one-sample recurrences (smoothers, band limit, LFO phase, both dampings) in one loop,
+    // where they overlap; what only depends on their values follows in loops that vectorise.
     float u[maxRun], g[maxRun], i1[maxRun], i2[maxRun], d1[maxRun], d2[maxRun];
-    float leftModulatedDelay[maxRun], rightModulatedDelay[maxRun];
-    const float k = preparedScale;
+    float phase[maxRun], depth[maxRun], dampedLeft[maxRun], dampedRight[maxRun];
     for (int n = 0; n < count; ++n)
     {
         g[n] = decayGain.next();
@@ -250,9 +255,19 @@ void PlateReverb::processRun (const float* inLeft, const float* inRight, float* 
         lfoPhase += lfoIncrement;
         if (lfoPhase > 6.2831855f)
             lfoPhase -= static_cast<float> (twoPi);
-        const float depth = modulationDepth.next();
-        leftModulatedDelay[n] = (lfoSine (lfoPhase) + 1.0f) * depth + tankBaseLength[leftModulatedAllpass] * k;
-        rightModulatedDelay[n] = (lfoCosine (lfoPhase) + 1.0f) * depth + tankBaseLength[rightModulatedAllpass] * k;
+        phase[n] = lfoPhase;
+        depth[n] = modulationDepth.next();
+        dampedLeft[n] = dampingLeft.process (read[leftDelay1][n]);
+        dampedRight[n] = dampingRight.process (read[rightDelay1][n]);
+    }
+
+    float leftModulatedDelay[maxRun], rightModulatedDelay[maxRun];
+    const float leftBase = tankBaseLength[leftModulatedAllpass] * preparedScale;
+    const float rightBase = tankBaseLength[rightModulatedAllpass] * preparedScale;
+    for (int n = 0; n < count; ++n)
+    {
+        leftModulatedDelay[n] = (lfoSine (phase[n]) + 1.0f) * depth[n] + leftBase;
+        rightModulatedDelay[n] = (lfoCosine (phase[n]) + 1.0f) * depth[n] + rightBase;   // quadrature
     }
 
     schroederAllpassRun (inputDiffusers[0], inputDiffuserLength[0], i1, u, count);
@@ -260,7 +275,6 @@ void PlateReverb::processRun (const float* inLeft, const float* inRight, float* 
     schroederAllpassRun (inputDiffusers[2], inputDiffuserLength[2], i2, u, count);
     schroederAllpassRun (inputDiffusers[3], inputDiffuserLength[3], i2, u, count);
 
-    float read[numTankLines][maxRun];
     for (int n = 0; n < count; ++n)
     {
         const auto ahead = static_cast<size_t> (n);
@@ -269,13 +283,10 @@ void PlateReverb::processRun (const float* inLeft, const float* inRight, float* 
         read[leftModulatedAllpass][n] = DelayLine::catmullRom (l.y0, l.y1, l.y2, l.y3, l.fraction);
         read[rightModulatedAllpass][n] = DelayLine::catmullRom (r.y0, r.y1, r.y2, r.y3, r.fraction);
     }
-    for (int line = leftDecayAllpass; line < numTankLines; ++line)
-        tankLine (line).readCubicRun (stillTankReads[static_cast<size_t> (line)], count, read[line]);
 
     float v[maxRun], w[maxRun];
     const auto runHalf = [&] (DelayLine& modulatedAllpass, DelayLine& delay1, DelayLine& decayAllpass, DelayLine& delay2,
-                              OnePoleLowPass& damping, const float* modulated, const float* crossFeed, const float* fromDelay1,
-                              const float* decayRead) {
+                              const float* modulated, const float* crossFeed, const float* damped, const float* decayRead) {
         for (int n = 0; n < count; ++n)
             v[n] = u[n] + g[n] * crossFeed[n] + d1[n] * modulated[n];
         modulatedAllpass.pushRun (v, count);
@@ -284,16 +295,16 @@ void PlateReverb::processRun (const float* inLeft, const float* inRight, float* 
         delay1.pushRun (w, count);
 
         for (int n = 0; n < count; ++n)
-            w[n] = g[n] * damping.process (fromDelay1[n]) - d2[n] * decayRead[n];
+            w[n] = g[n] * damped[n] - d2[n] * decayRead[n];
         decayAllpass.pushRun (w, count);
         for (int n = 0; n < count; ++n)
             v[n] = d2[n] * w[n] + decayRead[n];
         delay2.pushRun (v, count);
     };
-    runHalf (tank[leftModulatedAllpass], tank[leftDelay1], tank[leftDecayAllpass], tank[leftDelay2], dampingLeft,
-             read[leftModulatedAllpass], read[rightDelay2], read[leftDelay1], read[leftDecayAllpass]);
-    runHalf (tank[rightModulatedAllpass], tank[rightDelay1], tank[rightDecayAllpass], tank[rightDelay2], dampingRight,
-             read[rightModulatedAllpass], read[leftDelay2], read[rightDelay1], read[rightDecayAllpass]);
+    runHalf (tank[leftModulatedAllpass], tank[leftDelay1], tank[leftDecayAllpass], tank[leftDelay2],
+             read[leftModulatedAllpass], read[rightDelay2], dampedLeft, read[leftDecayAllpass]);
+    runHalf (tank[rightModulatedAllpass], tank[rightDelay1], tank[rightDecayAllpass], tank[rightDelay2],
+             read[rightModulatedAllpass], read[leftDelay2], dampedRight, read[rightDecayAllpass]);
 
     float* const outputs[2] { outLeft, outRight };
     for (size_t side = 0; side < 2; ++side)
