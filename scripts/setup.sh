@@ -12,6 +12,7 @@ packages=(
     imagemagick                  # the live view tool's grab of the real window
     clang                        # the fuzz build (scripts/fuzz.sh)
     libclang-rt-14-dev           # libFuzzer and clang's sanitizer runtimes
+    dragonfly-reverb-lv2         # the open reverbs tarnwell-compare times TARNWELL against
 )
 
 missing=()

@@ -7,28 +7,43 @@ namespace tarnwell
 {
 namespace
 {
-// The classic tank, in samples at 29761 Hz, in member order of the tank lines.
-constexpr std::array<float, 8> tankBaseLength { 672.0f, 908.0f, 1800.0f, 2656.0f, 4453.0f, 4217.0f, 3720.0f, 3163.0f };
-// Each capacity covers the largest size scale (1.55) plus the widest modulation swing.
-constexpr std::array<float, 8> tankCapacitySeconds { 0.040278286f, 0.052966032f, 0.09877094f, 0.1447909f,
-                                                     0.24140057f, 0.22871283f, 0.20199329f, 0.17204806f };
+using Line = PlateReverb::TankLine;
+
+// The classic tank, in samples at 29761 Hz, indexed by TankLine.
+constexpr std::array<float, PlateReverb::numTankLines> tankBaseLength { 672.0f, 908.0f, 1800.0f, 2656.0f, 4453.0f, 4217.0f, 3720.0f, 3163.0f };
 constexpr std::array<int, 4> inputDiffuserBase { 142, 107, 379, 277 };
 
-enum TankLine { leftModulated, rightModulated, leftDecay, rightDecay, leftD1, rightD1, leftD2, rightD2 };
+// The size scale runs from 0.45 to 1.55; the modulated allpasses swing by up to twice the
+// deepest modulation, 24 samples at 29761 Hz.
+constexpr float smallestSizeScale = 0.45f;
+constexpr float sizeScaleSpan = 1.1f;
+constexpr float deepestModulationAtReference = 24.0f;
+constexpr float capacityMarginSeconds = 0.002f;
+
+/** Room for a tank line at the largest size and the widest modulation swing. */
+float tankCapacitySeconds (int line)
+{
+    const bool modulated = line == Line::leftModulatedAllpass || line == Line::rightModulatedAllpass;
+    const float longest = tankBaseLength[static_cast<size_t> (line)] * (smallestSizeScale + sizeScaleSpan)
+                        + (modulated ? 2.0f * deepestModulationAtReference : 0.0f);
+    return longest / static_cast<float> (PlateReverb::referenceRate) + capacityMarginSeconds;
+}
 
 struct OutputTap
 {
-    int line;
+    Line line;
     float basePosition;
     float sign;
 };
 
 // Both outputs draw from both halves, which decorrelates them.
 constexpr std::array<std::array<OutputTap, 7>, 2> outputTaps { {
-    { { { rightD1, 266.0f, 1.0f }, { rightD1, 2974.0f, 1.0f }, { rightDecay, 1913.0f, -1.0f }, { rightD2, 1996.0f, 1.0f },
-        { leftD1, 1990.0f, -1.0f }, { leftDecay, 187.0f, -1.0f }, { leftD2, 1066.0f, -1.0f } } },
-    { { { leftD1, 353.0f, 1.0f }, { leftD1, 3627.0f, 1.0f }, { leftDecay, 1228.0f, -1.0f }, { leftD2, 2673.0f, 1.0f },
-        { rightD1, 2111.0f, -1.0f }, { rightDecay, 335.0f, -1.0f }, { rightD2, 121.0f, -1.0f } } },
+    { { { Line::rightDelay1, 266.0f, 1.0f }, { Line::rightDelay1, 2974.0f, 1.0f }, { Line::rightDecayAllpass, 1913.0f, -1.0f },
+        { Line::rightDelay2, 1996.0f, 1.0f }, { Line::leftDelay1, 1990.0f, -1.0f }, { Line::leftDecayAllpass, 187.0f, -1.0f },
+        { Line::leftDelay2, 1066.0f, -1.0f } } },
+    { { { Line::leftDelay1, 353.0f, 1.0f }, { Line::leftDelay1, 3627.0f, 1.0f }, { Line::leftDecayAllpass, 1228.0f, -1.0f },
+        { Line::leftDelay2, 2673.0f, 1.0f }, { Line::rightDelay1, 2111.0f, -1.0f }, { Line::rightDecayAllpass, 335.0f, -1.0f },
+        { Line::rightDelay2, 121.0f, -1.0f } } },
 } };
 
 // Time of one half of the figure-8 at size scale 1: half the sum of the eight lengths / 29761.
@@ -49,15 +64,13 @@ void PlateReverb::prepare (double newSampleRate)
         inputDiffuserLength[i] = std::max (1, roundHalfAway (static_cast<double> (rateScale) * inputDiffuserBase[i]));
     }
 
-    DelayLine* lines[numTankLines] { &leftModulatedAllpass, &rightModulatedAllpass, &leftDecayAllpass, &rightDecayAllpass,
-                                     &leftDelay1, &rightDelay1, &leftDelay2, &rightDelay2 };
-    for (size_t k = 0; k < numTankLines; ++k)
-        lines[k]->prepare (sampleRate, tankCapacitySeconds[k]);
+    for (int line = 0; line < numTankLines; ++line)
+        tankLine (line).prepare (sampleRate, tankCapacitySeconds (line));
 
     bandwidth.coefficient = onePoleCoefficient (sampleRate, std::min (0.45 * sampleRate, 13000.0));
 
-    // The longest line (4453 at 29761 Hz) slides by at most 0.04 samples per sample.
-    maxSizeStep = 0.04f / (rateScale * 4453.0f);
+    // The longest line slides by at most 0.04 samples per sample.
+    maxSizeStep = 0.04f / (rateScale * tankBaseLength[leftDelay1]);
 
     const float smoothing30ms = smoothingCoefficient (0.03, sampleRate);
     decayGain.coefficient = smoothing30ms;
@@ -76,9 +89,8 @@ void PlateReverb::reset()
 {
     for (auto& diffuser : inputDiffusers)
         diffuser.clear();
-    for (auto* line : { &leftModulatedAllpass, &rightModulatedAllpass, &leftDecayAllpass, &rightDecayAllpass,
-                        &leftDelay1, &rightDelay1, &leftDelay2, &rightDelay2 })
-        line->clear();
+    for (auto& line : tank)
+        line.clear();
     dampingLeft.state = 0.0f;
     dampingRight.state = 0.0f;
     bandwidth.state = 0.0f;
@@ -92,7 +104,7 @@ void PlateReverb::setParameters (const AlgorithmParameters& parameters, bool sna
     const float c = std::clamp (parameters.character, 0.0f, 1.0f);
     const float m = std::clamp (parameters.modulation, 0.0f, 1.0f);
 
-    sizeTarget = 1.1f * s + 0.45f;
+    sizeTarget = sizeScaleSpan * s + smallestSizeScale;
     if (snap)
         sizeCurrent = sizeTarget;
 
@@ -110,7 +122,7 @@ void PlateReverb::setParameters (const AlgorithmParameters& parameters, bool sna
     decayDiffusion1.setTarget (std::min (0.45f + 0.36f * c, 0.76f), snap);
     decayDiffusion2.setTarget (0.3f + 0.29f * c, snap);
 
-    modulationDepth.setTarget (m * 24.0f * rateScale, snap);
+    modulationDepth.setTarget (m * deepestModulationAtReference * rateScale, snap);
     // One 0.9 Hz LFO: 2 pi x 0.9 radians per second.
     lfoIncrement = static_cast<float> (5.654866776461628 / sampleRate);
 }
@@ -144,14 +156,14 @@ void PlateReverb::processSample (float inLeft, float inRight, float& outLeft, fl
     if (k != preparedScale)
         prepareStillReads (k);
     const DelayLine::CubicPoints points[numTankLines] {
-        leftModulatedAllpass.gatherCubic ((lfoSine (lfoPhase) + 1.0f) * depth + 672.0f * k),
-        rightModulatedAllpass.gatherCubic ((lfoCosine (lfoPhase) + 1.0f) * depth + 908.0f * k),   // quadrature
-        leftDecayAllpass.gatherCubic (stillTankReads[leftDecay]),
-        rightDecayAllpass.gatherCubic (stillTankReads[rightDecay]),
-        leftDelay1.gatherCubic (stillTankReads[leftD1]),
-        rightDelay1.gatherCubic (stillTankReads[rightD1]),
-        leftDelay2.gatherCubic (stillTankReads[leftD2]),
-        rightDelay2.gatherCubic (stillTankReads[rightD2]),
+        tank[leftModulatedAllpass].gatherCubic ((lfoSine (lfoPhase) + 1.0f) * depth + tankBaseLength[leftModulatedAllpass] * k),
+        tank[rightModulatedAllpass].gatherCubic ((lfoCosine (lfoPhase) + 1.0f) * depth + tankBaseLength[rightModulatedAllpass] * k),   // quadrature
+        tank[leftDecayAllpass].gatherCubic (stillTankReads[leftDecayAllpass]),
+        tank[rightDecayAllpass].gatherCubic (stillTankReads[rightDecayAllpass]),
+        tank[leftDelay1].gatherCubic (stillTankReads[leftDelay1]),
+        tank[rightDelay1].gatherCubic (stillTankReads[rightDelay1]),
+        tank[leftDelay2].gatherCubic (stillTankReads[leftDelay2]),
+        tank[rightDelay2].gatherCubic (stillTankReads[rightDelay2]),
     };
     float y0[numTankLines], y1[numTankLines], y2[numTankLines], y3[numTankLines], fraction[numTankLines];
     for (size_t line = 0; line < numTankLines; ++line)
@@ -178,20 +190,18 @@ void PlateReverb::processSample (float inLeft, float inRight, float& outLeft, fl
         decayAllpass.push (w);
         delay2.push (d2 * w + decayRead);
     };
-    runHalf (leftModulatedAllpass, leftDelay1, leftDecayAllpass, leftDelay2, dampingLeft, read[leftModulated], read[rightD2],
-             read[leftD1], read[leftDecay]);
-    runHalf (rightModulatedAllpass, rightDelay1, rightDecayAllpass, rightDelay2, dampingRight, read[rightModulated],
-             read[leftD2], read[rightD1], read[rightDecay]);
+    runHalf (tank[leftModulatedAllpass], tank[leftDelay1], tank[leftDecayAllpass], tank[leftDelay2], dampingLeft,
+             read[leftModulatedAllpass], read[rightDelay2], read[leftDelay1], read[leftDecayAllpass]);
+    runHalf (tank[rightModulatedAllpass], tank[rightDelay1], tank[rightDecayAllpass], tank[rightDelay2], dampingRight,
+             read[rightModulatedAllpass], read[leftDelay2], read[rightDelay1], read[rightDecayAllpass]);
 
     // Taps are read after this sample's writes.
-    const DelayLine* const lines[numTankLines] { &leftModulatedAllpass, &rightModulatedAllpass, &leftDecayAllpass,
-                                                 &rightDecayAllpass, &leftDelay1, &rightDelay1, &leftDelay2, &rightDelay2 };
     float sums[2] {};
     for (size_t side = 0; side < 2; ++side)
         for (size_t t = 0; t < numTapsPerSide; ++t)
         {
             const auto& tap = outputTaps[side][t];
-            sums[side] += tap.sign * lines[tap.line]->readLinear (stillOutputReads[side][t]);
+            sums[side] += tap.sign * tankLine (tap.line).readLinear (stillOutputReads[side][t]);
         }
     const float sumLeft = sums[0], sumRight = sums[1];
 
@@ -225,9 +235,14 @@ void PlateReverb::processRun (const float* inLeft, const float* inRight, float* 
     // Every stage over the whole run in turn: no read of the run reaches a sample written in it
     // (longestRun), so this does exactly what processSample does, in the same arithmetic.
     constexpr int maxRun = DelayLine::maxRun;
+    float read[numTankLines][maxRun];
+    for (int line = leftDecayAllpass; line < numTankLines; ++line)
+        tankLine (line).readCubicRun (stillTankReads[static_cast<size_t> (line)], count, read[line]);
+
+    // The one-sample recurrences (smoothers, band limit, LFO phase, both dampings) in one loop,
+    // where they overlap; what only depends on their values follows in loops that vectorise.
     float u[maxRun], g[maxRun], i1[maxRun], i2[maxRun], d1[maxRun], d2[maxRun];
-    float leftModulatedDelay[maxRun], rightModulatedDelay[maxRun];
-    const float k = preparedScale;
+    float phase[maxRun], depth[maxRun], dampedLeft[maxRun], dampedRight[maxRun];
     for (int n = 0; n < count; ++n)
     {
         g[n] = decayGain.next();
@@ -240,9 +255,19 @@ void PlateReverb::processRun (const float* inLeft, const float* inRight, float* 
         lfoPhase += lfoIncrement;
         if (lfoPhase > 6.2831855f)
             lfoPhase -= static_cast<float> (twoPi);
-        const float depth = modulationDepth.next();
-        leftModulatedDelay[n] = (lfoSine (lfoPhase) + 1.0f) * depth + 672.0f * k;
-        rightModulatedDelay[n] = (lfoCosine (lfoPhase) + 1.0f) * depth + 908.0f * k;
+        phase[n] = lfoPhase;
+        depth[n] = modulationDepth.next();
+        dampedLeft[n] = dampingLeft.process (read[leftDelay1][n]);
+        dampedRight[n] = dampingRight.process (read[rightDelay1][n]);
+    }
+
+    float leftModulatedDelay[maxRun], rightModulatedDelay[maxRun];
+    const float leftBase = tankBaseLength[leftModulatedAllpass] * preparedScale;
+    const float rightBase = tankBaseLength[rightModulatedAllpass] * preparedScale;
+    for (int n = 0; n < count; ++n)
+    {
+        leftModulatedDelay[n] = (lfoSine (phase[n]) + 1.0f) * depth[n] + leftBase;
+        rightModulatedDelay[n] = (lfoCosine (phase[n]) + 1.0f) * depth[n] + rightBase;   // quadrature
     }
 
     schroederAllpassRun (inputDiffusers[0], inputDiffuserLength[0], i1, u, count);
@@ -250,22 +275,18 @@ void PlateReverb::processRun (const float* inLeft, const float* inRight, float* 
     schroederAllpassRun (inputDiffusers[2], inputDiffuserLength[2], i2, u, count);
     schroederAllpassRun (inputDiffusers[3], inputDiffuserLength[3], i2, u, count);
 
-    float read[numTankLines][maxRun];
     for (int n = 0; n < count; ++n)
     {
         const auto ahead = static_cast<size_t> (n);
-        const auto l = leftModulatedAllpass.gatherCubicAhead (leftModulatedDelay[n], ahead);
-        const auto r = rightModulatedAllpass.gatherCubicAhead (rightModulatedDelay[n], ahead);
-        read[leftModulated][n] = DelayLine::catmullRom (l.y0, l.y1, l.y2, l.y3, l.fraction);
-        read[rightModulated][n] = DelayLine::catmullRom (r.y0, r.y1, r.y2, r.y3, r.fraction);
+        const auto l = tank[leftModulatedAllpass].gatherCubicAhead (leftModulatedDelay[n], ahead);
+        const auto r = tank[rightModulatedAllpass].gatherCubicAhead (rightModulatedDelay[n], ahead);
+        read[leftModulatedAllpass][n] = DelayLine::catmullRom (l.y0, l.y1, l.y2, l.y3, l.fraction);
+        read[rightModulatedAllpass][n] = DelayLine::catmullRom (r.y0, r.y1, r.y2, r.y3, r.fraction);
     }
-    for (int line = leftDecay; line < numTankLines; ++line)
-        tankLine (line).readCubicRun (stillTankReads[static_cast<size_t> (line)], count, read[line]);
 
     float v[maxRun], w[maxRun];
     const auto runHalf = [&] (DelayLine& modulatedAllpass, DelayLine& delay1, DelayLine& decayAllpass, DelayLine& delay2,
-                              OnePoleLowPass& damping, const float* modulated, const float* crossFeed, const float* fromDelay1,
-                              const float* decayRead) {
+                              const float* modulated, const float* crossFeed, const float* damped, const float* decayRead) {
         for (int n = 0; n < count; ++n)
             v[n] = u[n] + g[n] * crossFeed[n] + d1[n] * modulated[n];
         modulatedAllpass.pushRun (v, count);
@@ -274,16 +295,16 @@ void PlateReverb::processRun (const float* inLeft, const float* inRight, float* 
         delay1.pushRun (w, count);
 
         for (int n = 0; n < count; ++n)
-            w[n] = g[n] * damping.process (fromDelay1[n]) - d2[n] * decayRead[n];
+            w[n] = g[n] * damped[n] - d2[n] * decayRead[n];
         decayAllpass.pushRun (w, count);
         for (int n = 0; n < count; ++n)
             v[n] = d2[n] * w[n] + decayRead[n];
         delay2.pushRun (v, count);
     };
-    runHalf (leftModulatedAllpass, leftDelay1, leftDecayAllpass, leftDelay2, dampingLeft, read[leftModulated], read[rightD2],
-             read[leftD1], read[leftDecay]);
-    runHalf (rightModulatedAllpass, rightDelay1, rightDecayAllpass, rightDelay2, dampingRight, read[rightModulated],
-             read[leftD2], read[rightD1], read[rightDecay]);
+    runHalf (tank[leftModulatedAllpass], tank[leftDelay1], tank[leftDecayAllpass], tank[leftDelay2],
+             read[leftModulatedAllpass], read[rightDelay2], dampedLeft, read[leftDecayAllpass]);
+    runHalf (tank[rightModulatedAllpass], tank[rightDelay1], tank[rightDecayAllpass], tank[rightDelay2],
+             read[rightModulatedAllpass], read[leftDelay2], dampedRight, read[rightDecayAllpass]);
 
     float* const outputs[2] { outLeft, outRight };
     for (size_t side = 0; side < 2; ++side)
@@ -303,7 +324,7 @@ void PlateReverb::processRun (const float* inLeft, const float* inRight, float* 
 
 void PlateReverb::prepareStillReads (float scale) noexcept
 {
-    for (int line = leftDecay; line < numTankLines; ++line)
+    for (int line = leftDecayAllpass; line < numTankLines; ++line)
         stillTankReads[static_cast<size_t> (line)] = tankLine (line).makeCubicTap (tankBaseLength[static_cast<size_t> (line)] * scale);
     for (size_t side = 0; side < 2; ++side)
         for (size_t t = 0; t < numTapsPerSide; ++t)
@@ -319,25 +340,10 @@ void PlateReverb::prepareStillReads (float scale) noexcept
     int limit = DelayLine::maxRun;
     for (const int length : inputDiffuserLength)
         limit = std::min (limit, length);
-    for (size_t line = leftDecay; line < numTankLines; ++line)
+    for (size_t line = leftDecayAllpass; line < numTankLines; ++line)
         limit = std::min (limit, static_cast<int> (stillTankReads[line].back) - 2);
-    limit = std::min (limit, static_cast<int> (672.0f * scale) - 3);
+    limit = std::min (limit, static_cast<int> (tankBaseLength[leftModulatedAllpass] * scale) - 3);
     longestRun = std::max (limit, 1);
-}
-
-const DelayLine& PlateReverb::tankLine (int line) const noexcept
-{
-    switch (line)
-    {
-        case leftModulated: return leftModulatedAllpass;
-        case rightModulated: return rightModulatedAllpass;
-        case leftDecay: return leftDecayAllpass;
-        case rightDecay: return rightDecayAllpass;
-        case leftD1: return leftDelay1;
-        case rightD1: return rightDelay1;
-        case leftD2: return leftDelay2;
-        default: return rightDelay2;
-    }
 }
 
 float PlateReverb::getTankLineLength (int line) const noexcept

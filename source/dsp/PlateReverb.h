@@ -23,6 +23,13 @@ public:
     static constexpr int numTankLines = 8;
     static constexpr int numTapsPerSide = 7;
 
+    /** The tank lines, in the order the read-outs below number them. */
+    enum TankLine
+    {
+        leftModulatedAllpass, rightModulatedAllpass, leftDecayAllpass, rightDecayAllpass,
+        leftDelay1, rightDelay1, leftDelay2, rightDelay2
+    };
+
     void prepare (double newSampleRate);
     void reset();
     void setParameters (const AlgorithmParameters& parameters, bool snap);
@@ -30,9 +37,7 @@ public:
     /** The same as processSample over numSamples samples, stage by stage over short runs. */
     void processBlock (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int numSamples) noexcept;
 
-    // Read-outs for tests and displays. Tank lines are numbered in member order:
-    // left and right modulated allpass, left and right decay allpass, left and right
-    // delay 1, left and right delay 2.
+    // Read-outs for tests and displays; tank lines are numbered as in TankLine.
     float getRateScale() const noexcept { return rateScale; }
     float getSizeScaleCurrent() const noexcept { return sizeCurrent; }
     float getSizeScaleTarget() const noexcept { return sizeTarget; }
@@ -56,7 +61,8 @@ public:
     float getLfoIncrement() const noexcept { return lfoIncrement; }
 
 private:
-    const DelayLine& tankLine (int line) const noexcept;
+    const DelayLine& tankLine (int line) const noexcept { return tank[static_cast<size_t> (line)]; }
+    DelayLine& tankLine (int line) noexcept { return tank[static_cast<size_t> (line)]; }
     void prepareStillReads (float scale) noexcept;
     void processRun (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int count) noexcept;
 
@@ -65,8 +71,7 @@ private:
     AlgorithmParameters currentParameters { 0.5f, 2.0f, 7000.0f, 0.5f, 0.3f };
     std::array<int32_t, numInputDiffusers> inputDiffuserLength {};
     std::array<DelayLine, numInputDiffusers> inputDiffusers;
-    DelayLine leftModulatedAllpass, rightModulatedAllpass, leftDecayAllpass, rightDecayAllpass;
-    DelayLine leftDelay1, rightDelay1, leftDelay2, rightDelay2;
+    std::array<DelayLine, numTankLines> tank;
     OnePoleLowPass dampingLeft, dampingRight;
     OnePoleLowPass bandwidth;
     float sizeCurrent = 1.0f, sizeTarget = 1.0f, maxSizeStep = 0.0f;
