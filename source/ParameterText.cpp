@@ -1,14 +1,13 @@
 #include "ParameterText.h"
 
+#include "dsp/Constants.h"
+
 #include <cmath>
 
 namespace tarnwell::text
 {
 namespace
 {
-constexpr float offAboveHz = 19900.0f;
-constexpr float offBelowHz = 20.5f;
-
 int roundedInt (double value) { return static_cast<int> (std::round (value)); }
 
 bool saysOff (const juce::String& text) { return text.trim().equalsIgnoreCase ("off"); }

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <cstddef>
 #include <functional>
 
 namespace tarnwell
@@ -28,7 +29,14 @@ inline constexpr const char* mix = "mix";
 inline constexpr const char* outputGain = "outputGain";
 } // namespace ids
 
-inline constexpr int numParameters = 15;
+/** Where each parameter sits in that order: an index into parameterIds. */
+enum class ParameterIndex : size_t
+{
+    type, preDelay, size, decay, damping, character, modulation,
+    width, lowCut, highCut, smart, strength, duck, mix, outputGain
+};
+
+inline constexpr int numParameters = static_cast<int> (ParameterIndex::outputGain) + 1;
 
 inline constexpr std::array<const char*, numParameters> parameterIds {
     ids::type, ids::preDelay, ids::size, ids::decay, ids::damping, ids::character, ids::modulation,

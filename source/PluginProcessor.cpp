@@ -11,6 +11,9 @@
 namespace
 {
 constexpr int engineChunk = tarnwell::ReverbEngine::maxChunk;
+// Held meter levels fall by these factors per host block unless a new peak is higher.
+constexpr float meterFallPerBlock = 0.92f;
+constexpr float wetLevelFallPerBlock = 0.9f;
 
 /** A damaged or hand-edited project may carry any number as a value. JUCE passes NaN straight
     into a parameter, so each value is made finite and brought inside its range before the tree
@@ -76,24 +79,24 @@ void TarnwellAudioProcessor::releaseResources() {}
 
 tarnwell::EngineParameters TarnwellAudioProcessor::snapshotParameters() const noexcept
 {
-    auto raw = [this] (size_t index) { return rawValues[index]->load(); };
+    using Index = tarnwell::ParameterIndex;
 
     tarnwell::EngineParameters p;
-    p.type = static_cast<int32_t> (std::round (raw (0)));
-    p.preDelay = raw (1);
-    p.size = raw (2);
-    p.decay = raw (3);
-    p.damping = raw (4);
-    p.character = raw (5);
-    p.modulation = raw (6);
-    p.width = raw (7);
-    p.lowCut = raw (8);
-    p.highCut = raw (9);
-    p.smart = raw (10) > 0.5f;
-    p.strength = raw (11);
-    p.duck = raw (12);
-    p.mix = raw (13);
-    p.outputGain = raw (14);
+    p.type = static_cast<int32_t> (std::round (rawValue (Index::type)));
+    p.preDelay = rawValue (Index::preDelay);
+    p.size = rawValue (Index::size);
+    p.decay = rawValue (Index::decay);
+    p.damping = rawValue (Index::damping);
+    p.character = rawValue (Index::character);
+    p.modulation = rawValue (Index::modulation);
+    p.width = rawValue (Index::width);
+    p.lowCut = rawValue (Index::lowCut);
+    p.highCut = rawValue (Index::highCut);
+    p.smart = rawValue (Index::smart) > 0.5f;
+    p.strength = rawValue (Index::strength);
+    p.duck = rawValue (Index::duck);
+    p.mix = rawValue (Index::mix);
+    p.outputGain = rawValue (Index::outputGain);
     return p;
 }
 
@@ -114,13 +117,14 @@ void TarnwellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         engine.process (left + offset, right + offset, std::min (numSamples - offset, engineChunk), snapshot);
 
     // Peak meters with a hold that falls by a fixed factor per host block.
-    const std::array<float, 2> blockPeaks { engine.peakLeft, engine.peakRight };
+    const auto& peaks = engine.getPeaks();
+    const std::array<float, 2> blockPeaks { peaks.left, peaks.right };
     for (size_t c = 0; c < 2; ++c)
-        meterHold[c] = blockPeaks[c] > meterHold[c] ? blockPeaks[c] : meterHold[c] * 0.92f;
+        meterHold[c] = blockPeaks[c] > meterHold[c] ? blockPeaks[c] : meterHold[c] * meterFallPerBlock;
     meterLeft.store (meterHold[0]);
     meterRight.store (meterHold[1]);
 
-    wetHold = engine.peakWet > wetHold ? engine.peakWet : wetHold * 0.9f;
+    wetHold = peaks.wet > wetHold ? peaks.wet : wetHold * wetLevelFallPerBlock;
     wetLevel.store (wetHold);
 
     int mask = 0;
@@ -132,8 +136,8 @@ void TarnwellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 
 double TarnwellAudioProcessor::getTailLengthSeconds() const
 {
-    const double preDelayMs = rawValues[1]->load();
-    const double decaySeconds = rawValues[3]->load();
+    const double preDelayMs = rawValue (tarnwell::ParameterIndex::preDelay);
+    const double decaySeconds = rawValue (tarnwell::ParameterIndex::decay);
     return preDelayMs / 1000.0 + 1.3 * decaySeconds + 0.2;
 }
 
@@ -192,8 +196,8 @@ bool TarnwellAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts)
 
 float TarnwellAudioProcessor::effectivePreDelayMs() const noexcept
 {
-    const float preDelayMs = rawValues[1]->load();
-    if (rawValues[10]->load() <= 0.5f)
+    const float preDelayMs = rawValue (tarnwell::ParameterIndex::preDelay);
+    if (rawValue (tarnwell::ParameterIndex::smart) <= 0.5f)
         return preDelayMs;
 
     const auto frameMs = static_cast<float> (engine.getSmartAnalyser().getFftSize() * 1000.0 / engine.getSampleRate());

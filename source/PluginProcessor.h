@@ -69,6 +69,8 @@ public:
     std::atomic<int> activeAlgorithms { 0 };
 
 private:
+    float rawValue (tarnwell::ParameterIndex index) const noexcept { return rawValues[static_cast<size_t> (index)]->load(); }
+
     tarnwell::ReverbEngine engine;
     std::vector<tarnwell::FactoryPreset> factoryPresets;
     std::array<std::atomic<float>*, tarnwell::numParameters> rawValues {};

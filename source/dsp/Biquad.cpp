@@ -1,5 +1,7 @@
 #include "dsp/Biquad.h"
 
+#include "dsp/Constants.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,7 +11,7 @@ namespace tarnwell
 void Biquad::design (Kind kind, double sampleRate, double frequencyHz, double q)
 {
     const double f = std::clamp (frequencyHz, 10.0, 0.45 * sampleRate);
-    const double w = 2.0 * 3.141592653589793 * f / sampleRate;
+    const double w = twoPi * f / sampleRate;
     const double cosW = std::cos (w);
     const double alpha = std::sin (w) / (2.0 * q);
     const double a0 = 1.0 + alpha;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/Constants.h"
 #include "dsp/DelayLine.h"
 #include "dsp/Float4.h"
 
@@ -8,8 +9,6 @@
 
 namespace tarnwell
 {
-
-constexpr double twoPi = 6.283185307179586;
 
 /** Coefficient of a one-pole smoother with time constant T: 1 - e^(-1 / (T * rate)). */
 inline float smoothingCoefficient (double timeConstantSeconds, double sampleRate)
@@ -20,7 +19,7 @@ inline float smoothingCoefficient (double timeConstantSeconds, double sampleRate
 /** One-pole low-pass coefficient for a cutoff; 1 (no filtering) at the top of the band. */
 inline float onePoleCoefficient (double sampleRate, double cutoffHz)
 {
-    if (cutoffHz >= 0.49 * sampleRate || cutoffHz >= 19900.0)
+    if (cutoffHz >= 0.49 * sampleRate || cutoffHz >= offAboveHz)
         return 1.0f;
     return static_cast<float> (1.0 - std::exp (-twoPi * cutoffHz / sampleRate));
 }
@@ -99,9 +98,9 @@ inline void schroederAllpassRun (DelayLine& line, int lengthSamples, const Gain&
     library call per line and sample, branch-free so loops over several LFOs vectorise. */
 inline float lfoSine (float phase) noexcept
 {
-    constexpr float pi = 3.14159265f, halfPi = 1.57079633f;
-    const float x = pi - phase;                                        // sin(phase) = sin(pi - phase)
-    const float folded = halfPi - std::abs (halfPi - std::abs (x));    // |x| folded into [0, pi/2]
+    constexpr float halfTurn = static_cast<float> (pi), quarterTurn = static_cast<float> (halfPi);
+    const float x = halfTurn - phase;                                            // sin(phase) = sin(pi - phase)
+    const float folded = quarterTurn - std::abs (quarterTurn - std::abs (x));    // |x| folded into [0, pi/2]
     const float f2 = folded * folded;
     const float s = folded * (1.0f + f2 * (-1.6666667e-1f + f2 * (8.3333333e-3f + f2 * (-1.9841270e-4f + f2 * 2.7557319e-6f))));
     return std::copysign (s, x);
@@ -110,9 +109,9 @@ inline float lfoSine (float phase) noexcept
 /** lfoSine of four phases at once, rounded exactly as the single one. */
 inline Float4 lfoSine (Float4 phase) noexcept
 {
-    const Float4 halfPi = Float4::broadcast (1.57079633f);
-    const Float4 x = Float4::broadcast (3.14159265f) - phase;
-    const Float4 folded = halfPi - Float4::abs (halfPi - Float4::abs (x));
+    const Float4 quarterTurn = Float4::broadcast (static_cast<float> (halfPi));
+    const Float4 x = Float4::broadcast (static_cast<float> (pi)) - phase;
+    const Float4 folded = quarterTurn - Float4::abs (quarterTurn - Float4::abs (x));
     const Float4 f2 = folded * folded;
     const Float4 s = folded * (f2 * (f2 * (f2 * (f2 * Float4::broadcast (2.7557319e-6f) + -1.9841270e-4f) + 8.3333333e-3f) + -1.6666667e-1f) + 1.0f);
     return Float4::copySign (s, x);
@@ -121,8 +120,9 @@ inline Float4 lfoSine (Float4 phase) noexcept
 /** cos(phase) for an LFO phase in [0, 2 pi], with the accuracy of lfoSine. */
 inline float lfoCosine (float phase) noexcept
 {
-    const float shifted = phase + 1.57079633f;
-    return lfoSine (shifted > 6.28318531f ? shifted - 6.28318531f : shifted);
+    constexpr float fullTurn = static_cast<float> (twoPi);
+    const float shifted = phase + static_cast<float> (halfPi);
+    return lfoSine (shifted > fullTurn ? shifted - fullTurn : shifted);
 }
 
 /** Nearest integer with halves away from zero. */

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "dsp/DelayLine.h"
+#include "dsp/Ducker.h"
 #include "dsp/EngineParameters.h"
+#include "dsp/OutputStage.h"
 #include "dsp/PlateReverb.h"
+#include "dsp/PreDelay.h"
 #include "dsp/RoomReverb.h"
 #include "dsp/SmartAnalyser.h"
 #include "dsp/SpringReverb.h"
@@ -14,8 +16,9 @@
 namespace tarnwell
 {
 
-/** All wet-signal state of one plug-in instance: pre-delay, the three algorithms side by
-    side (so a tail rings out after a switch), tail EQ, SMART, width, ducker, mix and gain. */
+/** All wet-signal state of one plug-in instance, in signal order: pre-delay, the three
+    algorithms side by side (so a tail rings out after a switch), tail EQ, SMART, then the
+    ducker and the output stage that mix the wet into the dry. */
 class ReverbEngine
 {
 public:
@@ -33,25 +36,30 @@ public:
 
     double getSampleRate() const noexcept { return sampleRate; }
     bool isActive (int algorithm) const noexcept { return active[static_cast<size_t> (algorithm)]; }
-    float getDuckReductionDb() const noexcept { return duckReductionDb; }
-    float getPreDelaySamples() const noexcept { return preDelayCurrent; }
-    bool isPreDelayCrossfading() const noexcept { return crossfading; }
+    /** The delay the wet line runs at now, in samples (with SMART, one analysis frame less). */
+    float getPreDelaySamples() const noexcept { return preDelay.getDelaySamples(); }
 
     const SmartAnalyser& getSmartAnalyser() const noexcept { return smartAnalyser; }
     SmartAnalyser& getSmartAnalyser() noexcept { return smartAnalyser; }
 
-    /** Largest output and wet samples since the caller last zeroed them. */
-    float peakLeft = 0.0f, peakRight = 0.0f, peakWet = 0.0f;
-
-    void resetPeaks() noexcept { peakLeft = peakRight = peakWet = 0.0f; }
+    /** Largest output and wet samples since the caller last reset them. */
+    const OutputStage::Peaks& getPeaks() const noexcept { return outputStage.getPeaks(); }
+    void resetPeaks() noexcept { outputStage.resetPeaks(); }
 
 private:
-    void updateTargets (const EngineParameters& parameters, int selected, float preDelaySamples) noexcept;
-    void preDelayChunk (const float* left, const float* right, int numSamples, float targetSamples) noexcept;
-    float readPreDelay (const DelayLine& line, float targetSamples) noexcept;
-    void runAlgorithms (int numSamples, int selected, const AlgorithmParameters& algorithmParameters) noexcept;
-    float duckGain (float dryLeft, float dryRight, float duck) noexcept;
+    /** A deselected algorithm's input fades over this time, so its tail rings on. */
+    static constexpr double algorithmFadeSeconds = 0.02;
+    /** A deselected algorithm stops running after this much silence... */
+    static constexpr double switchOffAfterSeconds = 0.25;
+    /** ...where silence means no output sample above -100 dBFS. */
+    static constexpr float silentPeak = 0.00001f;
+    /** SMART's deepest cut at full strength. */
+    static constexpr float smartMaxCutDb = 20.0f;
+    /** Output trims that bring the three algorithms to a similar loudness. */
+    static constexpr std::array<float, numAlgorithms> algorithmGain { 1.11f, 1.0f, 1.61f };
 
+    void updateTargets (const EngineParameters& parameters, int selected, float preDelaySamples) noexcept;
+    void runAlgorithms (int numSamples, int selected, const AlgorithmParameters& algorithmParameters) noexcept;
     template <typename Algorithm>
     float runAlgorithm (Algorithm& algorithm, int index, int numSamples, float fadeTarget,
                         const AlgorithmParameters& algorithmParameters) noexcept;
@@ -59,36 +67,29 @@ private:
     void clearState() noexcept;
 
     double sampleRate = 44100.0;
+    PreDelay preDelay;
     RoomReverb roomReverb;
     PlateReverb plateReverb;
     SpringReverb springReverb;
     TailEq tailEq;
     SmartAnalyser smartAnalyser;
-    DelayLine preDelayLeft, preDelayRight;
+    Ducker ducker;
+    OutputStage outputStage;
+
     std::array<float, maxChunk> preDelayedLeft {}, preDelayedRight {};
     std::array<float, maxChunk> wetLeft {}, wetRight {};
     // One algorithm's faded input and its output, for the chunk being run.
     std::array<float, maxChunk> algorithmInLeft {}, algorithmInRight {}, algorithmOutLeft {}, algorithmOutRight {};
     // The dry mid SMART listens to, and the cleaned wet it returns, for the chunk.
     std::array<float, maxChunk> dryMid {}, cleanLeft {}, cleanRight {};
+    std::array<float, maxChunk> duckGains {};
 
-    // Output trims that bring the three algorithms to a similar loudness.
-    static constexpr std::array<float, numAlgorithms> algorithmGain { 1.11f, 1.0f, 1.61f };
     std::array<bool, numAlgorithms> active {};
     std::array<float, numAlgorithms> fade {};
     std::array<int32_t, numAlgorithms> silentSamples {};
-
-    float preDelayCurrent = 0.0f, preDelayTarget = 0.0f;
-    float crossfadePosition = 0.0f, crossfadeStep = 0.0f;
-    bool crossfading = false;
     float fadeStep = 0.0f;
-    float smoothing = 0.0f, smartSmoothing = 0.0f;
-
-    float dryGain = 1.0f, wetGain = 0.5f, outputGainLinear = 1.0f, width = 1.0f, smartBlend = 0.0f;
-    float dryTarget = 1.0f, wetTarget = 0.5f, outputGainTarget = 1.0f, widthTarget = 1.0f, smartBlendTarget = 0.0f;
+    int32_t switchOffAfterSamples = 0;
     bool firstBlock = true;
-
-    float duckEnvelope = 0.0f, duckAttack = 0.0f, duckRelease = 0.0f, duckReductionDb = 0.0f;
 };
 
 } // namespace tarnwell

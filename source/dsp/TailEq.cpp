@@ -1,5 +1,6 @@
 #include "dsp/TailEq.h"
 
+#include "dsp/Constants.h"
 #include "dsp/Primitives.h"
 
 #include <algorithm>
@@ -9,6 +10,10 @@ namespace tarnwell
 {
 namespace
 {
+// Time constant of a cutoff's glide toward its knob.
+constexpr double glideSeconds = 0.03;
+// Time constant of a filter's fade when it is switched on or off.
+constexpr double switchFadeSeconds = 0.02;
 // Coefficients are redesigned at most once per this many samples while a cutoff moves.
 constexpr int32_t glideInterval = 16;
 // A glide step smaller than this fraction of the cutoff is not worth a redesign.
@@ -19,9 +24,9 @@ void TailEq::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;
     highCutLimit = static_cast<float> (std::min (0.45 * sampleRate, 20000.0));
-    // A 30 ms time constant, applied once per glide interval.
-    glideCoefficient = static_cast<float> (1.0 - std::exp (-glideInterval / (0.03 * sampleRate)));
-    onOffCoefficient = smoothingCoefficient (0.02, sampleRate);
+    // The glide's time constant, applied once per glide interval.
+    glideCoefficient = static_cast<float> (1.0 - std::exp (-glideInterval / (glideSeconds * sampleRate)));
+    onOffCoefficient = smoothingCoefficient (switchFadeSeconds, sampleRate);
     clear();
     glideCounter = 0;
     needsInit = true;
@@ -40,8 +45,8 @@ void TailEq::setTargets (float lowCut, float highCut) noexcept
     lowCutTarget = std::clamp (lowCut, 20.0f, 1000.0f);
     highCutTarget = std::clamp (highCut, 1000.0f, highCutLimit);
     // "Off" is decided on the knob values, before clamping.
-    lowCutOnTarget = lowCut > 20.5f ? 1.0f : 0.0f;
-    highCutOnTarget = highCut < 19900.0f ? 1.0f : 0.0f;
+    lowCutOnTarget = lowCut > offBelowHz ? 1.0f : 0.0f;
+    highCutOnTarget = highCut < offAboveHz ? 1.0f : 0.0f;
 
     if (needsInit)
     {

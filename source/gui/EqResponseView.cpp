@@ -1,6 +1,7 @@
 #include "gui/EqResponseView.h"
 
 #include "PluginProcessor.h"
+#include "dsp/Constants.h"
 #include "gui/Palette.h"
 #include "gui/PanelDrawing.h"
 
@@ -12,9 +13,6 @@ namespace
 {
 constexpr float inset = 6.0f;
 constexpr int numPoints = 97;
-// The same ends at which the tail EQ switches its filters off, so a knob at its end draws flat.
-constexpr float lowCutOffBelowHz = 20.5f;
-constexpr float highCutOffAboveHz = 19900.0f;
 } // namespace
 
 EqResponseView::EqResponseView (TarnwellAudioProcessor& owner) : processor (owner)
@@ -36,15 +34,16 @@ bool EqResponseView::setCutoffs (float lowCutHz, float highCutHz)
 
 float EqResponseView::responseDb (float frequencyHz, float lowCutHz, float highCutHz) noexcept
 {
+    // The same ends at which the tail EQ switches its filters off, so a knob at its end draws flat.
     double magnitude = 1.0;
-    if (lowCutHz > lowCutOffBelowHz)
+    if (lowCutHz > offBelowHz)
     {
         const double r = std::pow (frequencyHz / static_cast<double> (lowCutHz), 4.0);
         magnitude = std::sqrt (r / (r + 1.0));
     }
-    if (highCutHz < highCutOffAboveHz)
+    if (highCutHz < offAboveHz)
         magnitude *= std::sqrt (1.0 / (std::pow (frequencyHz / static_cast<double> (highCutHz), 4.0) + 1.0));
-    return static_cast<float> (20.0 * std::log10 (juce::jmax (magnitude, 0.0001)));
+    return static_cast<float> (gainToDecibels (juce::jmax (magnitude, 0.0001)));
 }
 
 void EqResponseView::paint (juce::Graphics& g)

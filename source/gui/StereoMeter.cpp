@@ -1,6 +1,7 @@
 #include "gui/StereoMeter.h"
 
 #include "PluginProcessor.h"
+#include "dsp/Constants.h"
 #include "gui/Palette.h"
 #include "gui/PanelDrawing.h"
 
@@ -29,7 +30,7 @@ void StereoMeter::paint (juce::Graphics& g)
     for (int bar = 0; bar < 2; ++bar)
     {
         const float level = levels[bar];
-        const float levelDb = level > 1.0e-6f ? 20.0f * std::log10 (level) : -120.0f;
+        const float levelDb = gainToDecibels (level);
         const float x = 3.0f + static_cast<float> (bar) * (barWidth + 3.0f);
         for (int i = 0; i < numSegments; ++i)
         {

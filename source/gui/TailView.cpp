@@ -1,6 +1,7 @@
 #include "gui/TailView.h"
 
 #include "PluginProcessor.h"
+#include "dsp/Constants.h"
 #include "gui/EmbeddedTypefaces.h"
 #include "gui/Palette.h"
 #include "gui/PanelDrawing.h"
@@ -64,8 +65,7 @@ TailView::~TailView() = default;
 
 float TailView::wetLevelToDb (float linearPeak) noexcept
 {
-    const float db = linearPeak > 1.0e-6f ? 20.0f * std::log10 (linearPeak) : -120.0f;
-    return juce::jmax (db, floorDb);
+    return juce::jmax (gainToDecibels (linearPeak), floorDb);
 }
 
 bool TailView::setShownValues (const Values& values, float wetLevelDb)
@@ -283,8 +283,7 @@ void TailView::paintEarlyStructure (juce::Graphics& g, const Plot& plot, int typ
         {
             const double t = timesMs[k] * 0.001 * (size * 1.2 + 0.35) + preSeconds;
             const double gain = gains[k] * (character * 1.35 + 0.12) * 0.9;
-            const double db = gain <= 1.0e-6 ? -120.0 : 20.0 * std::log10 (gain);
-            mark (t, juce::jmax (db, -60.0), 1.2f);
+            mark (t, juce::jmax (gainToDecibels (gain), -60.0), 1.2f);
         }
     }
     else if (type == 1)

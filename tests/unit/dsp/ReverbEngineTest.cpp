@@ -125,33 +125,6 @@ TEST (ReverbEngine, WidthScalesOnlyTheSideOfTheWet)
     }
 }
 
-TEST (ReverbEngine, SmallPreDelayChangesGlideAndLargeOnesCrossfade)
-{
-    ReverbEngine engine;
-    engine.prepare (rate);
-    auto p = roomParameters();
-    p.preDelay = 30.0f;
-    runEngine (engine, impulseIn (256), p);
-    ASSERT_EQ (engine.getPreDelaySamples(), 1440.0f);
-
-    // 30 -> 31 ms is 48 samples: a slide at 0.05 samples per sample takes 960 samples.
-    p.preDelay = 31.0f;
-    runEngine (engine, impulseIn (480), p);
-    EXPECT_FALSE (engine.isPreDelayCrossfading());
-    // 480 single-precision steps of 0.05 near 1460 accumulate up to ~0.03 samples of rounding.
-    EXPECT_NEAR (engine.getPreDelaySamples(), 1464.0f, 0.05f);
-    runEngine (engine, impulseIn (480), p);
-    EXPECT_FLOAT_EQ (engine.getPreDelaySamples(), 1488.0f) << "the glide lands on its target";
-
-    // 31 -> 100 ms jumps by more than 2 ms: a 25 ms (1200 sample) crossfade.
-    p.preDelay = 100.0f;
-    runEngine (engine, impulseIn (600), p);
-    EXPECT_TRUE (engine.isPreDelayCrossfading());
-    runEngine (engine, impulseIn (601), p);
-    EXPECT_FALSE (engine.isPreDelayCrossfading());
-    EXPECT_EQ (engine.getPreDelaySamples(), 4800.0f);
-}
-
 TEST (ReverbEngine, SmartTakesItsFrameOffThePreDelay)
 {
     struct Case { float preDelayMs; float lineSamples; };

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace
 {
 void setParameter (TarnwellAudioProcessor& processor, const char* id, float value)
@@ -161,7 +163,7 @@ TEST (Processor, MetersHoldThePeakAndFallPerBlock)
         expected *= 0.92f;
         EXPECT_FLOAT_EQ (processor.meterLeft.load(), expected);
         // The wet hold falls by 0.9 per block unless the tail's own peak is higher.
-        const float peakWet = processor.getEngine().peakWet;
+        const float peakWet = processor.getEngine().getPeaks().wet;
         EXPECT_FLOAT_EQ (processor.wetLevel.load(), std::max (peakWet, previousWet * 0.9f));
     }
 
@@ -187,6 +189,40 @@ TEST (Processor, SnapshotRoundsTheChoiceAndReadsTheSwitch)
         EXPECT_EQ (snapshot.type, c.type) << c.rawType;
         EXPECT_EQ (snapshot.smart, c.smart) << c.rawSmart;
     }
+}
+
+TEST (Processor, SnapshotReadsEachFieldFromItsOwnParameter)
+{
+    // Every parameter set to a value no other one holds: a field read through the wrong index
+    // shows up as a neighbour's value.
+    using Field = float tarnwell::EngineParameters::*;
+    const std::tuple<const char*, float, Field> rows[] {
+        { "preDelay", 77.0f, &tarnwell::EngineParameters::preDelay },
+        { "size", 0.11f, &tarnwell::EngineParameters::size },
+        { "decay", 3.3f, &tarnwell::EngineParameters::decay },
+        { "damping", 4444.0f, &tarnwell::EngineParameters::damping },
+        { "character", 0.22f, &tarnwell::EngineParameters::character },
+        { "modulation", 0.33f, &tarnwell::EngineParameters::modulation },
+        { "width", 1.44f, &tarnwell::EngineParameters::width },
+        { "lowCut", 555.0f, &tarnwell::EngineParameters::lowCut },
+        { "highCut", 6666.0f, &tarnwell::EngineParameters::highCut },
+        { "strength", 0.55f, &tarnwell::EngineParameters::strength },
+        { "duck", 0.66f, &tarnwell::EngineParameters::duck },
+        { "mix", 0.77f, &tarnwell::EngineParameters::mix },
+        { "outputGain", -8.8f, &tarnwell::EngineParameters::outputGain },
+    };
+    TarnwellAudioProcessor processor;
+    auto& tree = processor.getParameterTree();
+    for (const auto& [id, value, field] : rows)
+        tree.getRawParameterValue (id)->store (value);
+    tree.getRawParameterValue ("type")->store (2.0f);
+    tree.getRawParameterValue ("smart")->store (0.0f);
+
+    const auto snapshot = processor.snapshotParameters();
+    for (const auto& [id, value, field] : rows)
+        EXPECT_EQ (snapshot.*field, value) << id;
+    EXPECT_EQ (snapshot.type, 2);
+    EXPECT_FALSE (snapshot.smart);
 }
 
 TEST (Processor, TailLengthAndEffectivePreDelay)

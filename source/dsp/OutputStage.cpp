@@ -1,0 +1,102 @@
+#include "dsp/OutputStage.h"
+
+#include "dsp/Constants.h"
+#include "dsp/Primitives.h"
+#include "dsp/SignalGuards.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarnwell
+{
+
+void OutputStage::prepare (double sampleRate)
+{
+    smoothing = smoothingCoefficient (smoothingSeconds, sampleRate);
+    smartSmoothing = smoothingCoefficient (smartBlendSeconds, sampleRate);
+    resetPeaks();
+}
+
+void OutputStage::setTargets (float mix, float widthSetting, float outputGainDb, bool smart) noexcept
+{
+    // The dry stays at full level up to 50 % mix; the wet reaches full level at 50 %.
+    const float m = std::clamp (mix, 0.0f, 1.0f);
+    dryTarget = std::min (2.0f * (1.0f - m), 1.0f);
+    wetTarget = std::min (2.0f * m, 1.0f);
+    outputGainTarget = static_cast<float> (decibelsToGain (static_cast<double> (outputGainDb)));
+    widthTarget = std::clamp (widthSetting, 0.0f, 1.5f);
+    smartBlendTarget = smart ? 1.0f : 0.0f;
+}
+
+void OutputStage::snapToTargets() noexcept
+{
+    dryGain = dryTarget;
+    wetGain = wetTarget;
+    outputGain = outputGainTarget;
+    width = widthTarget;
+    smartBlend = smartBlendTarget;
+}
+
+bool OutputStage::process (float* left, float* right, const Wet& wet, int numSamples) noexcept
+{
+    constexpr float quarterTurn = static_cast<float> (halfPi);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float dryLeft = left[i];
+        const float dryRight = right[i];
+        const float wL = wet.left[i], wR = wet.right[i];
+
+        smartBlend += (smartBlendTarget - smartBlend) * smartSmoothing;
+        float l = wL, r = wR;
+        if (smartBlend > 0.9995f)
+        {
+            l = wet.cleanLeft[i];
+            r = wet.cleanRight[i];
+        }
+        else if (smartBlend > 0.0005f)
+        {
+            // Equal-power crossfade between cleaned and untouched wet.
+            const float a = smartBlend * quarterTurn;
+            const float s = std::sin (a), c = std::cos (a);
+            l = s * wet.cleanLeft[i] + c * wL;
+            r = s * wet.cleanRight[i] + c * wR;
+        }
+
+        width += (widthTarget - width) * smoothing;
+        const float mid = (l + r) * 0.5f;
+        const float side = (l - r) * 0.5f * width;
+
+        const float g = wet.duckGains[i];
+        const float wetOutLeft = (mid + side) * g;
+        const float wetOutRight = (mid - side) * g;
+        peaks.wet = std::max (peaks.wet, std::max (std::abs (wetOutLeft), std::abs (wetOutRight)));
+
+        dryGain += (dryTarget - dryGain) * smoothing;
+        wetGain += (wetTarget - wetGain) * smoothing;
+        outputGain += (outputGainTarget - outputGain) * smoothing;
+
+        left[i] = (wetOutLeft * wetGain + dryGain * dryLeft) * outputGain;
+        right[i] = (wetOutRight * wetGain + dryGain * dryRight) * outputGain;
+    }
+
+    const bool finite = allFinite (left, numSamples) && allFinite (right, numSamples);
+    if (! finite)
+    {
+        // Last line of defence: the host never gets a sample that is not finite.
+        for (int i = 0; i < numSamples; ++i)
+        {
+            left[i] = std::isfinite (left[i]) ? left[i] : 0.0f;
+            right[i] = std::isfinite (right[i]) ? right[i] : 0.0f;
+        }
+        peaks.wet = std::isfinite (peaks.wet) ? peaks.wet : 0.0f;
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        peaks.left = std::max (peaks.left, std::abs (left[i]));
+        peaks.right = std::max (peaks.right, std::abs (right[i]));
+    }
+    return finite;
+}
+
+} // namespace tarnwell
