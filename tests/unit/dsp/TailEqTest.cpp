@@ -1,17 +1,17 @@
 #include "dsp/TailEq.h"
 
 #include "TestSignals.h"
+#include "dsp/Constants.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 using tarnwell::TailEq;
+using tarnwell::pi;
 
 namespace
 {
-constexpr double pi = 3.141592653589793;
-
 TailEq preparedEq (double rate, float lowCut, float highCut)
 {
     TailEq eq;
