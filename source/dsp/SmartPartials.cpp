@@ -143,7 +143,7 @@ void SmartAnalyser::detectPartials() noexcept
     }
 
     const bool confirmed = gate > 0.6f && tonality > 0.35f && numPartials > 0 && findFundamental();
-    noteChanged = noteTracker.update (confirmed ? noteHz : 0.0f);
+    noteChanged = noteTracker.update (confirmed ? noteHz : 0.0f, partialHz.data(), partialAmp.data(), numPartials);
 
     // A note stays current for about 350 ms after the last frame that confirmed it.
     if (! confirmed && holdFrames > 0)
