@@ -191,7 +191,7 @@ void SmartPartials::detect (const std::vector<float>& dryMagnitude) noexcept
     }
 
     const bool confirmed = gate > 0.6f && tonality > 0.35f && numPartials > 0 && findFundamental (dryMagnitude);
-    noteChanged = noteTracker.update (confirmed ? noteHz : 0.0f);
+    noteChanged = noteTracker.update (confirmed ? noteHz : 0.0f, partialHz.data(), partialAmp.data(), numPartials);
 
     // A note stays current for about 350 ms after the last frame that confirmed it.
     if (! confirmed && holdFrames > 0)

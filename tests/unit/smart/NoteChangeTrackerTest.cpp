@@ -102,4 +102,47 @@ TEST (NoteChangeTracker, HandsOverForOnePitchHoldAndRemembersBothNotes)
     EXPECT_EQ (tracker.getNoteHz(), 0.0f);
 }
 
+TEST (NoteChangeTracker, RefinesThePitchFromThePartialsOnItsSeries)
+{
+    struct Case
+    {
+        std::string what;
+        float roughHz;
+        std::vector<float> hz, amp;
+        float largestCentsFrom440;
+    };
+    const std::vector<Case> cases {
+        { "a clean series", 441.0f, { 440.0f, 880.0f, 1320.0f }, { 0.1f, 0.05f, 0.02f }, 0.05f },
+        // The plain amplitude-weighted mean of this one lies 20 cents low.
+        { "a fundamental pulled low by an old note in the same bins", 435.0f, { 430.0f, 880.0f, 1320.0f, 1760.0f },
+          { 0.1f, 0.05f, 0.03f, 0.02f }, 5.0f },
+        { "partials of a note a semitone up count for nothing", 440.0f, { 440.0f, 466.2f, 880.0f, 1398.5f, 1320.0f },
+          { 0.1f, 0.1f, 0.05f, 0.05f, 0.02f }, 0.05f },
+        { "nothing on the series leaves the rough pitch", 440.0f, { 600.0f, 1000.0f }, { 0.1f, 0.1f }, 0.0f },
+        { "no partials leave the rough pitch", 440.0f, {}, {}, 0.0f },
+    };
+    for (const auto& c : cases)
+    {
+        const float refined = tarnwell::NoteChangeTracker::refinePitch (c.roughHz, c.hz.data(), c.amp.data(), static_cast<int> (c.hz.size()));
+        EXPECT_LE (std::abs (1200.0f * std::log2 (refined / 440.0f)), c.largestCentsFrom440) << c.what << ": " << refined;
+    }
+    EXPECT_EQ (tarnwell::NoteChangeTracker::refinePitch (0.0f, nullptr, nullptr, 0), 0.0f);
+}
+
+TEST (NoteChangeTracker, HoldsTheMeanOfTheFramesThatConfirmANote)
+{
+    tarnwell::NoteChangeTracker tracker;
+    tracker.prepare (handoverFrames);
+    for (const float c : { -20.0f, 10.0f, 25.0f, 0.0f, 20.0f })
+        tracker.update (cents (c));
+    // The first note: the mean of its first three frames, not the third alone.
+    EXPECT_NEAR (1200.0f * std::log2 (tracker.getNoteHz() / 440.0f), 5.0f, 0.5f);
+
+    bool changed = false;
+    for (const float c : { 120.0f, 85.0f, 95.0f })
+        changed = tracker.update (cents (c));
+    EXPECT_TRUE (changed);
+    EXPECT_NEAR (1200.0f * std::log2 (tracker.getNoteHz() / 440.0f), 100.0f, 0.5f);
+}
+
 } // namespace

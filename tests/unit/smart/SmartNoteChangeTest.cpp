@@ -233,7 +233,7 @@ const std::vector<Baseline> baselines {
 constexpr double spillToleranceDb = 0.1;
 // The in-tune tail may lose at most this much against the baseline.
 constexpr double inTuneToleranceDb = 0.1;
-// Removal a semitone step of a voice or a string must reach on its own.
+// Removal a semitone step of a voice, a choir or a string must reach on its own.
 constexpr double semitoneGoalDb = 9.0;
 
 TEST (SmartNoteChange, PerformedPhrasesLoseTheEarlierNotesClashAndKeepTheInTuneTail)
@@ -253,7 +253,7 @@ TEST (SmartNoteChange, PerformedPhrasesLoseTheEarlierNotesClashAndKeepTheInTuneT
         const auto which = [&] { return std::string (material) + ", " + std::to_string (b.semitones) + " semitones, type " + std::to_string (b.type); };
         EXPECT_GE (f.removedDb, b.removedDb - spillToleranceDb) << which();
         EXPECT_GE (f.inTuneDb, b.inTuneDb - inTuneToleranceDb) << which();
-        if (b.semitones == 1 && (b.material == Material::voice || b.material == Material::stringLike))
+        if (b.semitones == 1 && b.material != Material::synthetic)
         {
             EXPECT_GE (f.removedDb, semitoneGoalDb) << which();
         }
