@@ -5,6 +5,7 @@
 //   editorOnScreen:  the window on screen for three seconds with audio running and the
 //                    33 ms poll ticking; message_thread_cpu_pct is the message thread's CPU
 //                    time (poll, paints, blits) per second of wall time, in % of one core.
+//                    The message loop sleeps until its next event, as a host's does.
 //                    Needs a display large enough for 200 %:
 //   xvfb-run -a -s "-screen 0 2560x1600x24 -noreset" build/tarnwell-juce-bench --benchmark_filter=editor
 
@@ -77,6 +78,16 @@ private:
     std::thread thread;
 };
 
+/** Dispatches messages for a while the way a host's loop does: asleep until the next event.
+    (runDispatchLoopUntil wakes every millisecond to look, a cost of its own no host has.)
+    Afterwards the loop is stopped for good: call it once per message manager. */
+void runMessageLoopLikeAHost (int milliseconds)
+{
+    auto* messageManager = juce::MessageManager::getInstance();
+    juce::Timer::callAfterDelay (milliseconds, [messageManager] { messageManager->stopDispatchLoop(); });
+    messageManager->runDispatchLoop();
+}
+
 double threadCpuSeconds()
 {
    #if JUCE_LINUX
@@ -143,12 +154,11 @@ void editorOnScreen (benchmark::State& state)
     {
         const double cpuStart = threadCpuSeconds();
         const auto wallStart = std::chrono::steady_clock::now();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (3000);
+        runMessageLoopLikeAHost (3000);
         cpuSeconds += threadCpuSeconds() - cpuStart;
         wallSeconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - wallStart).count();
     }
     state.counters["message_thread_cpu_pct"] = 100.0 * cpuSeconds / wallSeconds;
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
 }
 BENCHMARK (editorOnScreen)->Arg (100)->Arg (200)->Iterations (1)->Unit (benchmark::kMillisecond);
 } // namespace

@@ -130,46 +130,58 @@ void HarmonicScope::paintGrid (juce::Graphics& g, const Plot& plot) const
         g.fillRect (plotLeft, std::trunc (plot.y (db)), plot.width, 1.0f);
 }
 
-void HarmonicScope::paintSpectra (juce::Graphics& g, const Plot& plot) const
+void HarmonicScope::buildCurves (const Plot& plot)
 {
+    heardLine.clear();
+    heardArea.clear();
+    removedArea.clear();
     // The removed part is 0 dB or less, so the heard tail lies on or under the tail before SMART.
-    juce::Path heard, removed;
     for (int k = 0; k < numBands; ++k)
     {
         const auto band = static_cast<size_t> (k);
-        const juce::Point<float> heardPoint (plot.bandX (k), plot.y (heldTailDb[band] + smoothedRemovedDb[band]));
-        const juce::Point<float> beforePoint (plot.bandX (k), plot.y (heldTailDb[band]));
+        const float x = plot.bandX (k);
+        const float heardY = plot.y (heldTailDb[band] + smoothedRemovedDb[band]);
+        const float beforeY = plot.y (heldTailDb[band]);
         if (k == 0)
         {
-            heard.startNewSubPath (heardPoint);
-            removed.startNewSubPath (beforePoint);
+            heardLine.startNewSubPath (x, heardY);
+            heardArea.startNewSubPath (x, heardY);
+            removedArea.startNewSubPath (x, beforeY);
         }
         else
         {
-            heard.lineTo (heardPoint);
-            removed.lineTo (beforePoint);
+            heardLine.lineTo (x, heardY);
+            heardArea.lineTo (x, heardY);
+            removedArea.lineTo (x, beforeY);
         }
     }
     for (int k = numBands - 1; k >= 0; --k)
     {
         const auto band = static_cast<size_t> (k);
-        removed.lineTo (plot.bandX (k), plot.y (heldTailDb[band] + smoothedRemovedDb[band]));
+        removedArea.lineTo (plot.bandX (k), plot.y (heldTailDb[band] + smoothedRemovedDb[band]));
     }
-    removed.closeSubPath();
+    removedArea.closeSubPath();
 
-    auto heardArea = heard;
     heardArea.lineTo (plotLeft + plot.width, plot.bottom);
     heardArea.lineTo (plotLeft, plot.bottom);
     heardArea.closeSubPath();
+}
+
+void HarmonicScope::paintSpectra (juce::Graphics& g, const Plot& plot)
+{
+    buildCurves (plot);
     g.setGradientFill (juce::ColourGradient::vertical (withAlphaByte (Palette::accent, 76), plotTop,
                                                        withAlphaByte (Palette::accentDeep, 13), plot.bottom));
     g.fillPath (heardArea);
 
     g.setColour (withAlphaByte (Palette::pink, 140));
-    g.fillPath (removed);
+    g.fillPath (removedArea);
 
+    // As Graphics::strokePath does it, into a kept path.
     g.setColour (Palette::accent);
-    g.strokePath (heard, juce::PathStrokeType (1.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    juce::PathStrokeType (1.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded)
+        .createStrokedPath (heardStroke, heardLine, {}, g.getInternalContext().getPhysicalPixelScaleFactor());
+    g.fillPath (heardStroke);
 }
 
 void HarmonicScope::paintPartialsAndNote (juce::Graphics& g, const Plot& plot) const

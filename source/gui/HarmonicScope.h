@@ -35,7 +35,8 @@ private:
     struct Plot;
     Plot makePlot() const;
     void paintGrid (juce::Graphics& g, const Plot& plot) const;
-    void paintSpectra (juce::Graphics& g, const Plot& plot) const;
+    void buildCurves (const Plot& plot);
+    void paintSpectra (juce::Graphics& g, const Plot& plot);
     void paintPartialsAndNote (juce::Graphics& g, const Plot& plot) const;
     void paintLegend (juce::Graphics& g) const;
 
@@ -46,6 +47,8 @@ private:
     std::uint32_t lastFrameCounter = 0;
     bool firstFrame = true;
     CachedBackdrop backdrop;   // the glass, grid, labels and legend
+    // Rebuilt in place on every paint, so a frame reuses the storage of the last.
+    juce::Path heardLine, heardArea, removedArea, heardStroke;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HarmonicScope)
 };

@@ -17,6 +17,29 @@ StereoMeter::StereoMeter (TarnwellAudioProcessor& owner) : processor (owner)
 
 StereoMeter::~StereoMeter() = default;
 
+int StereoMeter::litSegments (float level) noexcept
+{
+    const float levelDb = gainToDecibels (level);
+    int lit = 0;
+    while (lit < numSegments && levelDb >= segmentDb (lit))
+        ++lit;
+    return lit;
+}
+
+std::array<int, 2> StereoMeter::currentLitSegments() const noexcept
+{
+    return { litSegments (processor.meterLeft.load()), litSegments (processor.meterRight.load()) };
+}
+
+bool StereoMeter::refreshLevels()
+{
+    // The levels move on every block, but the picture only when a bar gains or loses a segment.
+    if (currentLitSegments() == shownLitSegments)
+        return false;
+    repaint();
+    return true;
+}
+
 void StereoMeter::paint (juce::Graphics& g)
 {
     const float w = static_cast<float> (getWidth());
@@ -25,18 +48,18 @@ void StereoMeter::paint (juce::Graphics& g)
 
     const float barWidth = (w - 9.0f) * 0.5f;
     const float pitch = (h - 6.0f) / static_cast<float> (numSegments);
-    const float levels[] { processor.meterLeft.load(), processor.meterRight.load() };
+    const auto lit = currentLitSegments();
+    // A paint of part of the meter leaves the rest as it was: then the next refresh repaints it all.
+    shownLitSegments = g.getClipBounds().contains (getLocalBounds()) ? lit : std::array<int, 2> { -1, -1 };
 
-    for (int bar = 0; bar < 2; ++bar)
+    for (size_t bar = 0; bar < 2; ++bar)
     {
-        const float level = levels[bar];
-        const float levelDb = gainToDecibels (level);
         const float x = 3.0f + static_cast<float> (bar) * (barWidth + 3.0f);
         for (int i = 0; i < numSegments; ++i)
         {
             const float db = segmentDb (i);
             const auto colour = db >= -3.0f ? Palette::red : db >= -15.0f ? Palette::accentLight : Palette::accent;
-            g.setColour (levelDb >= db ? colour : withAlphaByte (colour, 31));
+            g.setColour (i < lit[bar] ? colour : withAlphaByte (colour, 31));
             g.fillRoundedRectangle (x, h - 2.0f - static_cast<float> (i + 1) * pitch, barWidth, pitch - 2.0f, 1.0f);
         }
     }

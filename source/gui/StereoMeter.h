@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
+
 class TarnwellAudioProcessor;
 
 namespace tarnwell
@@ -21,10 +23,20 @@ public:
     /** The level a segment stands for, -57 dB at the bottom to 0 dB at the top. */
     static float segmentDb (int segment) noexcept { return -57.0f + 3.0f * static_cast<float> (segment); }
 
+    /** How many segments, from the bottom, a linear level lights. */
+    static int litSegments (float level) noexcept;
+
+    /** Called by the editor's timer: repaints when a bar would now light a different number
+        of segments than it shows, since nothing else changes the picture. Returns whether it did. */
+    bool refreshLevels();
+
     void paint (juce::Graphics& g) override;
 
 private:
+    std::array<int, 2> currentLitSegments() const noexcept;
+
     TarnwellAudioProcessor& processor;
+    std::array<int, 2> shownLitSegments { -1, -1 };   // what the last paint drew
     CachedBackdrop backdrop;   // the glass
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StereoMeter)

@@ -194,7 +194,7 @@ void TarnwellAudioProcessorEditor::timerCallback()
     feedTailView (inputs);
     feedHarmonicDisplays (inputs);
     feedEqView();
-    meter.repaint();
+    meter.refreshLevels();
 }
 
 void TarnwellAudioProcessorEditor::showCharacterForType (int type)

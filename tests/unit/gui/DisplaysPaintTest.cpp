@@ -1,3 +1,4 @@
+#include "DisplayRepaints.h"
 #include "PaintProbe.h"
 
 #include "gui/EqResponseView.h"
@@ -261,6 +262,111 @@ TEST_F (StereoMeterTest, SegmentsLightUpToTheLevel)
 
         const auto expected = i >= 18 ? tarnwell::Palette::red : i >= 14 ? tarnwell::Palette::accentLight : tarnwell::Palette::accent;
         EXPECT_LE (distance (left, expected), 2) << "segment " << i << " " << describe (left);
+    }
+}
+} // namespace
+
+namespace
+{
+TEST_F (StereoMeterTest, RepaintsOnlyWhenABarGainsOrLosesASegment)
+{
+    tarnwell::StereoMeter meter (processor);
+    meter.setSize (24, 240);
+    EXPECT_EQ (tarnwell::StereoMeter::litSegments (1.0f), 20);
+    EXPECT_EQ (tarnwell::StereoMeter::litSegments (0.5f), 17);   // -6 dB: up to the -9 dB segment
+    EXPECT_EQ (tarnwell::StereoMeter::litSegments (0.0f), 0);
+    EXPECT_EQ (tarnwell::StereoMeter::litSegments (std::nanf ("")), 0);
+
+    processor.meterLeft = 0.5f;
+    processor.meterRight = 0.5f;
+    EXPECT_TRUE (meter.refreshLevels()) << "never painted";
+    auto shown = render (meter);
+
+    struct Step
+    {
+        float left, right;
+        bool repaints;
+    };
+    const Step steps[] {
+        { 0.46f, 0.49f, false },   // both still short of the -6 dB segment
+        { 0.46f, 0.3f, true },     // the right bar loses a segment
+        { 0.3f, 0.3f, true },
+        { 0.31f, 0.29f, false },
+        { 1.0f, 0.29f, true },
+    };
+    for (const auto& s : steps)
+    {
+        processor.meterLeft = s.left;
+        processor.meterRight = s.right;
+        EXPECT_EQ (meter.refreshLevels(), s.repaints) << s.left << " / " << s.right;
+        // A level that does not repaint would not have changed the picture either.
+        const auto fresh = render (meter);
+        if (! s.repaints)
+        {
+            EXPECT_EQ (largestDifference (fresh, shown, fresh.getBounds()), 0) << s.left << " / " << s.right;
+        }
+        shown = fresh;
+        EXPECT_FALSE (meter.refreshLevels()) << "just painted";
+    }
+
+    // A paint of part of the meter does not count as showing the levels.
+    processor.meterLeft = 0.05f;
+    juce::Image part (juce::Image::ARGB, 24, 240, true);
+    {
+        juce::Graphics g (part);
+        g.reduceClipRegion (0, 0, 24, 100);
+        meter.paintEntireComponent (g, false);
+    }
+    EXPECT_TRUE (meter.refreshLevels());
+}
+} // namespace
+
+namespace
+{
+TEST_F (TailViewTest, RepaintingWhatEachChangeAsksForShowsTheWholeNewPicture)
+{
+    struct Step
+    {
+        float type, decay, damping, levelDb;
+    };
+    const Step steps[] { { 1.0f, 2.0f, 7000.0f, -40.0f }, { 1.0f, 2.0f, 7000.0f, -12.0f }, { 1.0f, 2.0f, 7000.0f, -65.0f },
+                         { 0.0f, 2.0f, 7000.0f, -30.0f }, { 0.0f, 9.0f, 20000.0f, -30.0f }, { 2.0f, 9.0f, 1000.0f, -3.0f } };
+    for (const float scale : { 1.0f, 2.0f, 0.4f })
+    {
+        tarnwell::TailView view (processor);
+        view.setSize (tailWidth, tailHeight);
+        TailSettings settings;
+        view.setShownValues (settings.values(), -66.0f);
+        displaytest::KeptPicture screen (view, scale);
+        for (const auto& step : steps)
+        {
+            settings.type = step.type;
+            settings.decay = step.decay;
+            settings.damping = step.damping;
+            view.setShownValues (settings.values(), step.levelDb);
+            const auto& shown = screen.update();
+            EXPECT_EQ (largestDifference (shown, screen.paintWhole(), shown.getBounds()), 0)
+                << step.type << " " << step.decay << " " << step.levelDb << " at " << scale;
+        }
+    }
+}
+
+TEST_F (StereoMeterTest, RepaintingWhatEachLevelAsksForShowsTheWholeNewPicture)
+{
+    const std::pair<float, float> levels[] { { 0.5f, 0.5f }, { 0.45f, 0.52f }, { 0.2f, 0.9f }, { 1.0f, 0.0f }, { 0.0f, 1.0f } };
+    for (const float scale : { 1.0f, 2.0f, 0.4f })
+    {
+        tarnwell::StereoMeter meter (processor);
+        meter.setSize (24, 240);
+        displaytest::KeptPicture screen (meter, scale);
+        for (const auto& [left, right] : levels)
+        {
+            processor.meterLeft = left;
+            processor.meterRight = right;
+            meter.refreshLevels();
+            const auto& shown = screen.update();
+            EXPECT_EQ (largestDifference (shown, screen.paintWhole(), shown.getBounds()), 0) << left << " / " << right << " at " << scale;
+        }
     }
 }
 } // namespace

@@ -1,3 +1,4 @@
+#include "DisplayRepaints.h"
 #include "PaintProbe.h"
 
 #include "gui/HarmonicScope.h"
@@ -157,6 +158,52 @@ TEST_F (HarmonicScopeTest, NewFramesHoldTheTailAndHalveTheCut)
         EXPECT_EQ (step (s.counter, s.tailDb, s.removedDb), s.taken) << "frame " << s.counter;
         EXPECT_FLOAT_EQ (scope.getHeldTailDb()[0], s.heldDb) << "frame " << s.counter;
         EXPECT_FLOAT_EQ (scope.getSmoothedRemovedDb()[0], s.smoothedDb) << "frame " << s.counter;
+    }
+}
+
+/** A run of analysis frames that moves everything the scope draws: a tail that rises and
+    falls, a cut, partials that come, drift and go, a note that moves and drops out, SMART
+    switched off and on again. */
+SmartSnapshot movingFrame (int n)
+{
+    juce::Random random (77 + n);
+    SmartSnapshot s;
+    const float level = n < 6 ? -20.0f - 8.0f * static_cast<float> (n) : -80.0f + 10.0f * static_cast<float> (n - 6);
+    for (size_t k = 0; k < static_cast<size_t> (SmartSnapshot::numBands); ++k)
+    {
+        s.tailDb[k] = level - 0.3f * static_cast<float> (k) + random.nextFloat() * 12.0f;
+        s.removedDb[k] = k % 7 < 2 ? -random.nextFloat() * 15.0f : 0.0f;
+    }
+    s.numPartials = n % 5 == 4 ? 0 : 3 + n % 4;
+    for (size_t i = 0; i < static_cast<size_t> (s.numPartials); ++i)
+    {
+        s.partialHz[i] = (180.0f + 15.0f * static_cast<float> (n)) * static_cast<float> (i + 1);
+        s.partialWeight[i] = random.nextFloat();
+    }
+    s.noteHz = 180.0f + 15.0f * static_cast<float> (n);
+    s.pitchValid = n % 3 != 2;
+    s.smartOn = n < 7 || n > 8;
+    s.frameCounter = static_cast<uint32_t> (n + 1);
+    return s;
+}
+
+TEST_F (HarmonicScopeTest, RepaintingWhatEachFrameAsksForShowsTheWholeNewPicture)
+{
+    for (const float scale : { 1.0f, 2.0f, 0.4f, 1.5f })
+    {
+        tarnwell::HarmonicScope scope (processor);
+        scope.setSize (scopeWidth, scopeHeight);
+        scope.setSnapshot (movingFrame (0));
+        displaytest::KeptPicture screen (scope, scale);
+        for (int n = 1; n < 14; ++n)
+        {
+            scope.setSnapshot (movingFrame (n));
+            const auto& shown = screen.update();
+            EXPECT_EQ (largestDifference (shown, screen.paintWhole(), shown.getBounds()), 0) << "frame " << n << " at " << scale;
+        }
+        // The same frame again changes nothing and asks for nothing.
+        scope.setSnapshot (movingFrame (13));
+        EXPECT_FALSE (screen.anythingAsked()) << scale;
     }
 }
 
