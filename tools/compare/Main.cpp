@@ -1,11 +1,12 @@
 // Times TARNWELL's built VST3 bundle against the open LV2 reverbs Linux users reach for, all
 // hosted in one process through JUCE's own plug-in hosting, as a DAW would run them.
 //
-//   tarnwell-compare [--seconds S] [--runs N]
+//   tarnwell-compare [--seconds S] [--runs N] [--bundle PATH]
 //
 // Each plug-in runs at its defaults (TARNWELL once on ROOM and once on PLATE) over the same
 // stereo noise at 48 kHz in 256-sample blocks. Only processBlock is timed; each figure is the
 // best of N runs of S seconds of audio, and every run is printed to show the spread.
+// --bundle times another build of TARNWELL.vst3 than the one built beside this program.
 
 #include "SpeedRun.h"
 
@@ -78,9 +79,12 @@ int main (int argc, char** argv)
         arguments.add (argv[i]);
     const auto audioSeconds = argumentValue (arguments, "--seconds", 60);
     const auto runs = argumentValue (arguments, "--runs", 3);
+    const auto bundleIndex = arguments.indexOf ("--bundle");
+    const juce::String bundle = bundleIndex >= 0 && bundleIndex + 1 < arguments.size() ? arguments[bundleIndex + 1]
+                                                                                       : juce::String (TARNWELL_VST3_BUNDLE);
     if (audioSeconds < 1 || runs < 1)
     {
-        std::fprintf (stderr, "usage: tarnwell-compare [--seconds S] [--runs N]  (both at least 1)\n");
+        std::fprintf (stderr, "usage: tarnwell-compare [--seconds S] [--runs N] [--bundle PATH]  (S and N at least 1)\n");
         return 2;
     }
 
@@ -92,9 +96,9 @@ int main (int argc, char** argv)
     formats.addFormat (lv2);
 
     std::vector<Contestant> contestants;
-    contestants.push_back ({ "TARNWELL ROOM (VST3)", load (formats, *vst3, TARNWELL_VST3_BUNDLE), {} });
+    contestants.push_back ({ "TARNWELL ROOM (VST3)", load (formats, *vst3, bundle), {} });
     contestants.push_back ({ "Dragonfly Room Reverb (LV2)", load (formats, *lv2, "urn:dragonfly:room"), {} });
-    contestants.push_back ({ "TARNWELL PLATE (VST3)", load (formats, *vst3, TARNWELL_VST3_BUNDLE), {} });
+    contestants.push_back ({ "TARNWELL PLATE (VST3)", load (formats, *vst3, bundle), {} });
     contestants.push_back ({ "Dragonfly Plate Reverb (LV2)", load (formats, *lv2, "urn:dragonfly:plate"), {} });
     for (const auto& contestant : contestants)
         if (contestant.instance == nullptr)
