@@ -2,6 +2,7 @@
 
 #include "dsp/SmartPartials.h"
 
+#include "dsp/Constants.h"
 #include "dsp/AlsoForAvx2.h"
 #include "dsp/Float4.h"
 
@@ -36,7 +37,6 @@ void ClashCut::prepare (int order, float newBinWidth, double framePeriod)
     binWidth = newBinWidth;
     stereoFft.prepare (order);
 
-    constexpr double pi = 3.141592653589793;
     synthesisWindow.assign (static_cast<size_t> (n), 0.0f);
     for (int i = 0; i < n; ++i)
         synthesisWindow[static_cast<size_t> (i)] = static_cast<float> (std::sin (pi * i / n));

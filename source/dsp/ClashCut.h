@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/ComplexFft.h"
+#include "dsp/Constants.h"
 #include "dsp/SplitComplexBuffer.h"
 
 #include <cmath>
@@ -50,7 +51,7 @@ public:
         the two channels, times pi / N to undo the window's coherent gain of 2N / pi. */
     float tailAmplitude (float power) const noexcept
     {
-        return std::sqrt (0.5f * power) * 3.14159265f / static_cast<float> (fftSize);
+        return std::sqrt (0.5f * power) * static_cast<float> (pi) / static_cast<float> (fftSize);
     }
 
 private:

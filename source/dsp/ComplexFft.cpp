@@ -1,5 +1,6 @@
 #include "dsp/ComplexFft.h"
 
+#include "dsp/Constants.h"
 #include "dsp/AlsoForAvx2.h"
 #include "dsp/Float4.h"
 
@@ -195,7 +196,6 @@ void runPasses (const float* w, int size, float* re, float* im, float* workRe, f
 void ComplexFft::prepare (int order)
 {
     size = 1 << order;
-    constexpr double twoPi = 6.283185307179586;
 
     twiddles.clear();
     for (int n = size; n >= 4; n /= 4)

@@ -1,5 +1,7 @@
 #include "dsp/PlateReverb.h"
 
+#include "dsp/Constants.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -145,7 +147,7 @@ void PlateReverb::processSample (float inLeft, float inRight, float& outLeft, fl
     u = schroederAllpass (inputDiffusers[3], inputDiffuserLength[3], i2, u);
 
     lfoPhase += lfoIncrement;
-    if (lfoPhase > 6.2831855f)
+    if (lfoPhase > static_cast<float> (twoPi))
         lfoPhase -= static_cast<float> (twoPi);
     const float depth = modulationDepth.next();
 
@@ -253,7 +255,7 @@ void PlateReverb::processRun (const float* inLeft, const float* inRight, float* 
         u[n] = bandwidth.process ((inLeft[n] + inRight[n]) * 0.5f);
 
         lfoPhase += lfoIncrement;
-        if (lfoPhase > 6.2831855f)
+        if (lfoPhase > static_cast<float> (twoPi))
             lfoPhase -= static_cast<float> (twoPi);
         phase[n] = lfoPhase;
         depth[n] = modulationDepth.next();

@@ -1,5 +1,6 @@
 #include "dsp/RealFft.h"
 
+#include "dsp/Constants.h"
 #include "dsp/AlsoForAvx2.h"
 
 #include <algorithm>
@@ -19,7 +20,7 @@ void RealFft::prepare (int order)
     splitIm.resize (m);
     for (size_t k = 0; k < m; ++k)
     {
-        const double phase = -6.283185307179586 * static_cast<double> (k) / size;
+        const double phase = -twoPi * static_cast<double> (k) / size;
         splitRe[k] = static_cast<float> (std::cos (phase));
         splitIm[k] = static_cast<float> (std::sin (phase));
     }

@@ -187,7 +187,7 @@ void RoomReverb::networkStep (float depth, float dLeft, float dRight, size_t ahe
 
         // Modulation only ever lengthens a line, by 0..2 x depth.
         Float4 phase = Float4::load (&lfoPhase[k]) + Float4::load (&lfoStep[k]);
-        phase = phase - Float4::ifGreater (phase, Float4::broadcast (6.2831855f), Float4::broadcast (static_cast<float> (twoPi)));
+        phase = phase - Float4::ifGreater (phase, Float4::broadcast (static_cast<float> (twoPi)), Float4::broadcast (static_cast<float> (twoPi)));
         phase.store (&lfoPhase[k]);
         Float4 delay = Float4::load (&lengthCurrent[k]) + (lfoSine (phase) + 1.0f) * Float4::broadcast (depth);
 

@@ -3,6 +3,7 @@
 #include "dsp/ClashCut.h"
 #include "dsp/SmartPartials.h"
 
+#include "dsp/Constants.h"
 #include "dsp/AlsoForAvx2.h"
 #include "dsp/Float4.h"
 
@@ -83,7 +84,7 @@ void SmartSnapshotFeed::publish (const ClashCut& cut, const SmartPartials& parti
 
     // The bands' tail levels in decibels four at a time: tailAmplitude, then amplitudeToDb.
     static_assert (numBands % 4 == 0);
-    const Float4 toAmplitude = Float4::broadcast (3.14159265f / static_cast<float> (fftSize));
+    const Float4 toAmplitude = Float4::broadcast (static_cast<float> (pi) / static_cast<float> (fftSize));
     for (size_t k = 0; k < static_cast<size_t> (numBands); k += 4)
     {
         const Float4 largest = Float4::sqrt (Float4::broadcast (0.5f) * Float4::load (&largestPower[k])) * toAmplitude;

@@ -1,5 +1,6 @@
 #include "dsp/SmartSpectrum.h"
 
+#include "dsp/Constants.h"
 #include "dsp/AlsoForAvx2.h"
 #include "dsp/Float4.h"
 
@@ -16,7 +17,6 @@ void SmartSpectrum::prepare (int order, int binsRead)
     dryBinsRead = binsRead;
     fft.prepare (order);
 
-    constexpr double pi = 3.141592653589793;
     analysisWindow.assign (static_cast<size_t> (n), 0.0f);
     for (int i = 0; i < n; ++i)
     {

@@ -1,10 +1,12 @@
 #include "DemoPhrase.h"
 
+#include "dsp/Constants.h"
+
 #include <cmath>
 
 namespace
 {
-constexpr double pi = 3.141592653589793;
+using tarnwell::pi;
 
 struct Note
 {
