@@ -39,44 +39,13 @@ void OutputStage::snapToTargets() noexcept
 
 bool OutputStage::process (float* left, float* right, const Wet& wet, int numSamples) noexcept
 {
-    constexpr float quarterTurn = static_cast<float> (halfPi);
-    for (int i = 0; i < numSamples; ++i)
+    for (int start = 0; start < numSamples; start += maxRun)
     {
-        const float dryLeft = left[i];
-        const float dryRight = right[i];
-        const float wL = wet.left[i], wR = wet.right[i];
-
-        smartBlend += (smartBlendTarget - smartBlend) * smartSmoothing;
-        float l = wL, r = wR;
-        if (smartBlend > 0.9995f)
-        {
-            l = wet.cleanLeft[i];
-            r = wet.cleanRight[i];
-        }
-        else if (smartBlend > 0.0005f)
-        {
-            // Equal-power crossfade between cleaned and untouched wet.
-            const float a = smartBlend * quarterTurn;
-            const float s = std::sin (a), c = std::cos (a);
-            l = s * wet.cleanLeft[i] + c * wL;
-            r = s * wet.cleanRight[i] + c * wR;
-        }
-
-        width += (widthTarget - width) * smoothing;
-        const float mid = (l + r) * 0.5f;
-        const float side = (l - r) * 0.5f * width;
-
-        const float g = wet.duckGains[i];
-        const float wetOutLeft = (mid + side) * g;
-        const float wetOutRight = (mid - side) * g;
-        peaks.wet = std::max (peaks.wet, std::max (std::abs (wetOutLeft), std::abs (wetOutRight)));
-
-        dryGain += (dryTarget - dryGain) * smoothing;
-        wetGain += (wetTarget - wetGain) * smoothing;
-        outputGain += (outputGainTarget - outputGain) * smoothing;
-
-        left[i] = (wetOutLeft * wetGain + dryGain * dryLeft) * outputGain;
-        right[i] = (wetOutRight * wetGain + dryGain * dryRight) * outputGain;
+        const int count = std::min (numSamples - start, maxRun);
+        const Wet part { wet.left + start, wet.right + start, wet.cleanLeft + start, wet.cleanRight + start,
+                         wet.duckGains + start };
+        smoothRun (count);
+        mixRun (left + start, right + start, part, count);
     }
 
     const bool finite = allFinite (left, numSamples) && allFinite (right, numSamples);
@@ -97,6 +66,64 @@ bool OutputStage::process (float* left, float* right, const Wet& wet, int numSam
         peaks.right = std::max (peaks.right, std::abs (right[i]));
     }
     return finite;
+}
+
+void OutputStage::smoothRun (int count) noexcept
+{
+    // Each smoother depends on its previous sample; the mix that uses them does not.
+    for (size_t i = 0; i < static_cast<size_t> (count); ++i)
+    {
+        smartBlend += (smartBlendTarget - smartBlend) * smartSmoothing;
+        blendRun[i] = smartBlend;
+        width += (widthTarget - width) * smoothing;
+        widthRun[i] = width;
+        dryGain += (dryTarget - dryGain) * smoothing;
+        wetGain += (wetTarget - wetGain) * smoothing;
+        outputGain += (outputGainTarget - outputGain) * smoothing;
+        dryRun[i] = dryGain;
+        wetRun[i] = wetGain;
+        outputRun[i] = outputGain;
+    }
+}
+
+void OutputStage::mixRun (float* left, float* right, const Wet& wet, int count) noexcept
+{
+    constexpr float quarterTurn = static_cast<float> (halfPi);
+    float wetPeak = peaks.wet;
+    for (size_t i = 0; i < static_cast<size_t> (count); ++i)
+    {
+        const float dryLeft = left[i];
+        const float dryRight = right[i];
+        const float wL = wet.left[i], wR = wet.right[i];
+
+        const float blend = blendRun[i];
+        float l = wL, r = wR;
+        if (blend > 0.9995f)
+        {
+            l = wet.cleanLeft[i];
+            r = wet.cleanRight[i];
+        }
+        else if (blend > 0.0005f)
+        {
+            // Equal-power crossfade between cleaned and untouched wet.
+            const float a = blend * quarterTurn;
+            const float s = std::sin (a), c = std::cos (a);
+            l = s * wet.cleanLeft[i] + c * wL;
+            r = s * wet.cleanRight[i] + c * wR;
+        }
+
+        const float mid = (l + r) * 0.5f;
+        const float side = (l - r) * 0.5f * widthRun[i];
+
+        const float g = wet.duckGains[i];
+        const float wetOutLeft = (mid + side) * g;
+        const float wetOutRight = (mid - side) * g;
+        wetPeak = std::max (wetPeak, std::max (std::abs (wetOutLeft), std::abs (wetOutRight)));
+
+        left[i] = (wetOutLeft * wetRun[i] + dryRun[i] * dryLeft) * outputRun[i];
+        right[i] = (wetOutRight * wetRun[i] + dryRun[i] * dryRight) * outputRun[i];
+    }
+    peaks.wet = wetPeak;
 }
 
 } // namespace tarnwell

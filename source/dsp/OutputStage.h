@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 namespace tarnwell
 {
 
@@ -44,10 +46,17 @@ public:
     void resetPeaks() noexcept { peaks = {}; }
 
 private:
+    /** Samples the smoothers run ahead of the mix; longer blocks go through in runs. */
+    static constexpr int maxRun = 256;
+
+    void smoothRun (int count) noexcept;
+    void mixRun (float* left, float* right, const Wet& wet, int count) noexcept;
+
     float smoothing = 0.0f, smartSmoothing = 0.0f;
     float dryGain = 1.0f, wetGain = 0.5f, outputGain = 1.0f, width = 1.0f, smartBlend = 0.0f;
     float dryTarget = 1.0f, wetTarget = 0.5f, outputGainTarget = 1.0f, widthTarget = 1.0f, smartBlendTarget = 0.0f;
     Peaks peaks;
+    std::array<float, maxRun> blendRun {}, widthRun {}, dryRun {}, wetRun {}, outputRun {};
 };
 
 } // namespace tarnwell

@@ -45,9 +45,14 @@ void ReverbEngine::clearState() noexcept
 void ReverbEngine::updateTargets (const EngineParameters& p, int selected, float preDelaySamples) noexcept
 {
     const AlgorithmParameters algorithmParameters = p.algorithmParameters();
-    roomReverb.setParameters (algorithmParameters, false);
-    plateReverb.setParameters (algorithmParameters, false);
-    springReverb.setParameters (algorithmParameters, false);
+    // Only the running algorithms follow the settings; one being switched on below is reset
+    // and snapped to them anyway.
+    if (active[0])
+        roomReverb.setParameters (algorithmParameters, false);
+    if (active[1])
+        plateReverb.setParameters (algorithmParameters, false);
+    if (active[2])
+        springReverb.setParameters (algorithmParameters, false);
 
     tailEq.setTargets (p.lowCut, p.highCut);
 
@@ -91,12 +96,24 @@ float ReverbEngine::runAlgorithm (Algorithm& algorithm, int index, int numSample
     const float gain = algorithmGain[a];
     float f = fade[a];
 
-    // The fade acts on the input, so a deselected tail keeps ringing.
-    for (size_t i = 0; i < static_cast<size_t> (numSamples); ++i)
+    // The fade acts on the input, so a deselected tail keeps ringing. Once it has arrived, the
+    // step below is zero and the fade a plain gain.
+    if (f == fadeTarget)
     {
-        f += std::clamp (fadeTarget - f, -fadeStep, fadeStep);
-        algorithmInLeft[i] = f * preDelayedLeft[i];
-        algorithmInRight[i] = f * preDelayedRight[i];
+        for (size_t i = 0; i < static_cast<size_t> (numSamples); ++i)
+        {
+            algorithmInLeft[i] = f * preDelayedLeft[i];
+            algorithmInRight[i] = f * preDelayedRight[i];
+        }
+    }
+    else
+    {
+        for (size_t i = 0; i < static_cast<size_t> (numSamples); ++i)
+        {
+            f += std::clamp (fadeTarget - f, -fadeStep, fadeStep);
+            algorithmInLeft[i] = f * preDelayedLeft[i];
+            algorithmInRight[i] = f * preDelayedRight[i];
+        }
     }
     fade[a] = f;
 
