@@ -1,6 +1,7 @@
 #include "dsp/OutputStage.h"
 
 #include "dsp/Constants.h"
+#include "dsp/Float4.h"
 #include "dsp/Primitives.h"
 #include "dsp/SignalGuards.h"
 
@@ -44,8 +45,15 @@ bool OutputStage::process (float* left, float* right, const Wet& wet, int numSam
         const int count = std::min (numSamples - start, maxRun);
         const Wet part { wet.left + start, wet.right + start, wet.cleanLeft + start, wet.cleanRight + start,
                          wet.duckGains + start };
-        smoothRun (count);
-        mixRun (left + start, right + start, part, count);
+        if (settled())
+        {
+            mixSettledRun (left + start, right + start, part, count);
+        }
+        else
+        {
+            smoothRun (count);
+            mixRun (left + start, right + start, part, count);
+        }
     }
 
     const bool finite = allFinite (left, numSamples) && allFinite (right, numSamples);
@@ -84,6 +92,62 @@ void OutputStage::smoothRun (int count) noexcept
         wetRun[i] = wetGain;
         outputRun[i] = outputGain;
     }
+
+    // A one-pole smoother never quite arrives: a few hundred ulps short it stops moving at all.
+    // Close enough, it takes the target, and from then on the mix runs without smoothing.
+    const auto arrive = [] (float& value, float target) {
+        if (std::abs (target - value) <= arrivalTolerance * std::max (std::abs (target), 1.0f))
+            value = target;
+    };
+    arrive (smartBlend, smartBlendTarget);
+    arrive (width, widthTarget);
+    arrive (dryGain, dryTarget);
+    arrive (wetGain, wetTarget);
+    arrive (outputGain, outputGainTarget);
+}
+
+bool OutputStage::settled() const noexcept
+{
+    return smartBlend == smartBlendTarget && width == widthTarget && dryGain == dryTarget && wetGain == wetTarget
+        && outputGain == outputGainTarget;
+}
+
+void OutputStage::mixSettledRun (float* left, float* right, const Wet& wet, int count) noexcept
+{
+    // mixRun's arithmetic with every smoother at its target: SMART's blend is 0 or 1, so one
+    // wet or the other is heard whole, and the loop is the same sum for every sample.
+    const bool clean = smartBlend == 1.0f;
+    const float* wetLeft = clean ? wet.cleanLeft : wet.left;
+    const float* wetRight = clean ? wet.cleanRight : wet.right;
+    float* wetOutLeft = blendRun.data();   // the smoothers' runs are free while settled
+    float* wetOutRight = widthRun.data();
+    const auto n = static_cast<size_t> (count);
+    for (size_t i = 0; i < n; ++i)
+    {
+        const float l = wetLeft[i], r = wetRight[i];
+        const float mid = (l + r) * 0.5f;
+        const float side = (l - r) * 0.5f * width;
+        const float g = wet.duckGains[i];
+        wetOutLeft[i] = (mid + side) * g;
+        wetOutRight[i] = (mid - side) * g;
+    }
+    for (size_t i = 0; i < n; ++i)
+    {
+        left[i] = (wetOutLeft[i] * wetGain + dryGain * left[i]) * outputGain;
+        right[i] = (wetOutRight[i] * wetGain + dryGain * right[i]) * outputGain;
+    }
+
+    // The order of comparisons does not change a maximum.
+    Float4 largest = Float4::broadcast (peaks.wet);
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4)
+        largest = Float4::max (largest, Float4::max (Float4::abs (Float4::load (wetOutLeft + i)), Float4::abs (Float4::load (wetOutRight + i))));
+    float lanes[4];
+    largest.store (lanes);
+    float wetPeak = std::max (std::max (lanes[0], lanes[1]), std::max (lanes[2], lanes[3]));
+    for (; i < n; ++i)
+        wetPeak = std::max (wetPeak, std::max (std::abs (wetOutLeft[i]), std::abs (wetOutRight[i])));
+    peaks.wet = wetPeak;
 }
 
 void OutputStage::mixRun (float* left, float* right, const Wet& wet, int count) noexcept

@@ -162,8 +162,10 @@ void RoomReverb::processSample (float inLeft, float inRight, float& outLeft, flo
         dRight = schroederAllpass (diffusers[k + 3], diffuserLength[k + 3], inputDiffusion, dRight);
     }
 
-    float feed[numLines], lateLeft = 0.0f, lateRight = 0.0f;
-    networkStep (modulationDepth.next(), dLeft, dRight, 0, feed, lateLeft, lateRight);
+    int32_t index[numLines];
+    float fraction[numLines], feed[numLines], lateLeft = 0.0f, lateRight = 0.0f;
+    readPositions (modulationDepth.next(), 0, index, fraction);
+    networkStep (index, fraction, dLeft, dRight, feed, lateLeft, lateRight);
     for (size_t k = 0; k < numLines; ++k)
         lines[k].push (feed[k]);
 
@@ -173,33 +175,41 @@ void RoomReverb::processSample (float inLeft, float inRight, float& outLeft, flo
     outRight = late * lateRight * 0.3f + early * earlyOutRight * 0.55f;
 }
 
-void RoomReverb::networkStep (float depth, float dLeft, float dRight, size_t ahead, float* feed, float& lateLeft,
-                              float& lateRight) noexcept
+void RoomReverb::readPositions (float depth, size_t ahead, int32_t* index, float* fraction) noexcept
 {
     // The eight lines as two groups of four lanes. They are prepared, cleared and pushed
     // together, so they share one length and one write position.
     const Float4 longest = Float4::broadcast (lines[0].getMaxDelay());
     const Float4 newest = Float4::broadcast (lines[0].positionAhead (ahead));
-    Float4 x[2], y[2];
-    for (size_t group = 0; group < 2; ++group)
+    for (size_t k = 0; k < numLines; k += 4)
     {
-        const size_t k = 4 * group;
-
         // Modulation only ever lengthens a line, by 0..2 x depth.
         Float4 phase = Float4::load (&lfoPhase[k]) + Float4::load (&lfoStep[k]);
         phase = phase - Float4::ifGreater (phase, Float4::broadcast (static_cast<float> (twoPi)), Float4::broadcast (static_cast<float> (twoPi)));
         phase.store (&lfoPhase[k]);
         Float4 delay = Float4::load (&lengthCurrent[k]) + (lfoSine (phase) + 1.0f) * Float4::broadcast (depth);
 
-        // The cubic reads' positions side by side, then each line's four neighbours.
         delay = Float4::max (Float4::min (delay, longest), Float4::broadcast (2.0f));
         const Float4 position = newest - delay;
-        int32_t index[4];
-        const Float4 fraction = position - position.floorTo (index);
+        (position - position.floorTo (index + k)).store (fraction + k);
+    }
+}
+
+void RoomReverb::networkStep (const int32_t* index, const float* fraction, float dLeft, float dRight, float* feed,
+                              float& lateLeft, float& lateRight) noexcept
+{
+    Float4 x[2], y[2];
+    for (size_t group = 0; group < 2; ++group)
+    {
+        const size_t k = 4 * group;
+
+        // Each line's four neighbours of its cubic read, then the four reads side by side.
         float y0[4], y1[4], y2[4], y3[4];
         for (size_t lane = 0; lane < 4; ++lane)
-            lines[k + lane].gatherAround (index[lane], y0[lane], y1[lane], y2[lane], y3[lane]);
-        x[group] = DelayLine::catmullRom (Float4::load (y0), Float4::load (y1), Float4::load (y2), Float4::load (y3), fraction);
+            lines[k + lane].gatherAround (index[k + lane], y0[lane], y1[lane], y2[lane], y3[lane]);
+        x[group] = DelayLine::catmullRom (Float4::of (y0[0], y0[1], y0[2], y0[3]), Float4::of (y1[0], y1[1], y1[2], y1[3]),
+                                          Float4::of (y2[0], y2[1], y2[2], y2[3]), Float4::of (y3[0], y3[1], y3[2], y3[3]),
+                                          Float4::load (fraction + k));
 
         Float4 gain = Float4::load (&feedbackGainCurrent[k]);
         gain = gain + (Float4::load (&feedbackGainTarget[k]) - gain) * Float4::broadcast (feedbackGainCoefficient);
@@ -295,11 +305,22 @@ void RoomReverb::processRun (const float* inLeft, const float* inRight, float* o
         schroederAllpassRun (diffusers[k + 3], diffuserLength[k + 3], inputDiffusion, dRight, count);
     }
 
+    // Where the lines are read does not depend on the sound: worked out for the whole run
+    // first, so the network below only waits on its own reads.
+    int32_t index[maxRun * numLines];
+    float fraction[maxRun * numLines];
+    for (int n = 0; n < count; ++n)
+    {
+        const auto at = static_cast<size_t> (n) * numLines;
+        readPositions (modulationDepth.next(), static_cast<size_t> (n), index + at, fraction + at);
+    }
+
     for (int n = 0; n < count; ++n)
     {
         const auto ahead = static_cast<size_t> (n);
+        const auto at = ahead * numLines;
         float feed[numLines], lateLeft = 0.0f, lateRight = 0.0f;
-        networkStep (modulationDepth.next(), dLeft[n], dRight[n], ahead, feed, lateLeft, lateRight);
+        networkStep (index + at, fraction + at, dLeft[n], dRight[n], feed, lateLeft, lateRight);
         for (size_t k = 0; k < numLines; ++k)
             lines[k].writeAhead (ahead, feed[k]);
 

@@ -37,9 +37,13 @@ public:
 private:
     void glideTaps() noexcept;
     void processRun (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int count) noexcept;
-    /** One sample of the feedback network, reading the lines `ahead` samples after their last
-        push: returns what each line gets next (feed) and the late sound of both sides. */
-    void networkStep (float depth, float dLeft, float dRight, size_t ahead, float* feed, float& lateLeft, float& lateRight) noexcept;
+    /** Moves the LFOs on one sample and works out where each line's cubic read lands, `ahead`
+        samples after the lines' last push: the second neighbour's index and the fraction. */
+    void readPositions (float depth, size_t ahead, int32_t* index, float* fraction) noexcept;
+    /** One sample of the feedback network from the read positions: returns what each line
+        gets next (feed) and the late sound of both sides. */
+    void networkStep (const int32_t* index, const float* fraction, float dLeft, float dRight, float* feed,
+                      float& lateLeft, float& lateRight) noexcept;
     int longestStillRun() const noexcept;
     void updateTaps() noexcept;
 
