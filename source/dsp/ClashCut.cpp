@@ -41,6 +41,9 @@ void ClashCut::prepare (int order, float newBinWidth, double framePeriod)
     for (int i = 0; i < n; ++i)
         synthesisWindow[static_cast<size_t> (i)] = static_cast<float> (std::sin (pi * i / n));
     overlapGain = 0.5f;
+    uncutWindow.assign (static_cast<size_t> (n), 0.0f);
+    for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+        uncutWindow[i] = synthesisWindow[i] * synthesisWindow[i] * overlapGain;
 
     wetPair.resize (n);
     for (auto* perBin : { &tailPower, &cutDb, &binGain, &bandWeight })
@@ -73,6 +76,7 @@ void ClashCut::reset() noexcept
         std::fill (v->begin(), v->end(), 0.0f);
     std::fill (binGain.begin(), binGain.end(), 1.0f);
     maxCutSmoothed = 0.0f;
+    anyBinCut = false;
 }
 
 TARNWELL_ALSO_FOR_AVX2
@@ -162,12 +166,15 @@ void ClashCut::buildClashMask (const SmartPartials& partials, float maxCutDb) no
     }
 
     maxCutSmoothed += (maxCutDb - maxCutSmoothed) * depthCoeff;
+    if (std::abs (maxCutDb - maxCutSmoothed) < releasedCutDb)
+        maxCutSmoothed = maxCutDb;
 
     // Protection lingers after a partial disappears (vibrato, a chorus's dropouts), but not
     // across a change of note: the lingering protection belongs to the old one.
     if (noteChanged)
         std::copy (protection.begin(), protection.end(), heldProtection.begin());
 
+    float deepestCut = 0.0f;
     for (int b = 1; b <= maxBin; ++b)
     {
         const auto bin = static_cast<size_t> (b);
@@ -177,10 +184,15 @@ void ClashCut::buildClashMask (const SmartPartials& partials, float maxCutDb) no
         const float amount = std::min (smoothedRoughness * (1.0f - heldProtection[bin]) * bandWeight[bin] * 1.4f, 1.0f);
         const float target = -amount * maxCutSmoothed;
 
-        // Cuts close in fast (15 ms) and open slowly (160 ms), so they do not pump.
+        // Cuts close in fast (15 ms) and open slowly (160 ms), so they do not pump. A cut that
+        // has all but opened is open: its bin's gain is exactly 1 again.
         const float k = cutDb[bin] > target ? attackCoeff : releaseCoeff;
         cutDb[bin] += (target - cutDb[bin]) * k;
+        if (target == 0.0f && cutDb[bin] > -releasedCutDb)
+            cutDb[bin] = 0.0f;
+        deepestCut = std::min (deepestCut, cutDb[bin]);
     }
+    anyBinCut = deepestCut < 0.0f;
 
     // 10^(dB / 20), four bins at a time (the last four end on maxBin, overlapping the ones
     // before, which only writes the same gains again). e^0 is exactly 1, so bins without a
@@ -230,6 +242,24 @@ void ClashCut::cutBothChannels (const std::vector<float>& wetInLeft, const std::
     {
         const size_t mirror = n - b;
         tail[b] = 0.5f * (tail[b] + re[mirror] * re[mirror] + im[mirror] * im[mirror]);
+    }
+
+    if (! anyBinCut)
+    {
+        // Nothing to cut: what the inverse would give back is the windowed frame itself.
+        const float* uncut = uncutWindow.data();
+        for (size_t i = 0; i < untilWrap; ++i)
+        {
+            wetOutLeft[start + i] += uncut[i] * wetInLeft[start + i];
+            wetOutRight[start + i] += uncut[i] * wetInRight[start + i];
+        }
+        for (size_t i = untilWrap; i < n; ++i)
+        {
+            wetOutLeft[i - untilWrap] += uncut[i] * wetInLeft[i - untilWrap];
+            wetOutRight[i - untilWrap] += uncut[i] * wetInRight[i - untilWrap];
+        }
+        measureCut();
+        return;
     }
 
     // Only bins 1..maxBin are ever cut; the rest keep a gain of exactly 1.

@@ -59,6 +59,9 @@ private:
 
     void measureCut() noexcept;
 
+    /** A cut opening toward 0 dB that is shallower than this is taken as open (dB). */
+    static constexpr float releasedCutDb = 1.0e-4f;
+
     int fftSize = 2048;
     int numBins = 1025;
     int maxBin = 405;
@@ -66,6 +69,8 @@ private:
     float overlapGain = 0.5f;
     ComplexFft stereoFft;            // both wet channels at once
     std::vector<float> synthesisWindow;
+    std::vector<float> uncutWindow;  // both windows and the overlap gain: a frame with no cut
+    bool anyBinCut = false;          // whether this frame's mask cuts any bin at all
     SplitComplexBuffer wetPair;      // left as the real parts, right as the imaginary parts
     // Tail power per bin, both channels added, before the cut; tailAmplitude turns it into the
     // tail's amplitude (the RMS of the two channels) where it is shown.

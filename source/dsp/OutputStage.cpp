@@ -81,29 +81,17 @@ void OutputStage::smoothRun (int count) noexcept
     // Each smoother depends on its previous sample; the mix that uses them does not.
     for (size_t i = 0; i < static_cast<size_t> (count); ++i)
     {
-        smartBlend += (smartBlendTarget - smartBlend) * smartSmoothing;
+        smartBlend = smoothToward (smartBlend, smartBlendTarget, smartSmoothing);
         blendRun[i] = smartBlend;
-        width += (widthTarget - width) * smoothing;
+        width = smoothToward (width, widthTarget, smoothing);
         widthRun[i] = width;
-        dryGain += (dryTarget - dryGain) * smoothing;
-        wetGain += (wetTarget - wetGain) * smoothing;
-        outputGain += (outputGainTarget - outputGain) * smoothing;
+        dryGain = smoothToward (dryGain, dryTarget, smoothing);
+        wetGain = smoothToward (wetGain, wetTarget, smoothing);
+        outputGain = smoothToward (outputGain, outputGainTarget, smoothing);
         dryRun[i] = dryGain;
         wetRun[i] = wetGain;
         outputRun[i] = outputGain;
     }
-
-    // A one-pole smoother never quite arrives: a few hundred ulps short it stops moving at all.
-    // Close enough, it takes the target, and from then on the mix runs without smoothing.
-    const auto arrive = [] (float& value, float target) {
-        if (std::abs (target - value) <= arrivalTolerance * std::max (std::abs (target), 1.0f))
-            value = target;
-    };
-    arrive (smartBlend, smartBlendTarget);
-    arrive (width, widthTarget);
-    arrive (dryGain, dryTarget);
-    arrive (wetGain, wetTarget);
-    arrive (outputGain, outputGainTarget);
 }
 
 bool OutputStage::settled() const noexcept

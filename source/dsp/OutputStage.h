@@ -49,10 +49,6 @@ private:
     /** Samples the smoothers run ahead of the mix; longer blocks go through in runs. */
     static constexpr int maxRun = 256;
 
-    /** How near its target (relative, at least 1) a smoothed value is taken as arrived:
-        1e-4, below anything a gain step could make audible. */
-    static constexpr float arrivalTolerance = 1.0e-4f;
-
     void smoothRun (int count) noexcept;
     void mixRun (float* left, float* right, const Wet& wet, int count) noexcept;
     bool settled() const noexcept;

@@ -241,24 +241,25 @@ void PlateReverb::processRun (const float* inLeft, const float* inRight, float* 
     for (int line = leftDecayAllpass; line < numTankLines; ++line)
         tankLine (line).readCubicRun (stillTankReads[static_cast<size_t> (line)], count, read[line]);
 
-    // The one-sample recurrences (smoothers, band limit, LFO phase, both dampings) in one loop,
-    // where they overlap; what only depends on their values follows in loops that vectorise.
+    // The smoothers (constant once they have arrived), then the other one-sample recurrences
+    // (band limit, LFO phase, both dampings) in one loop, where they overlap; what only depends
+    // on their values follows in loops that vectorise.
     float u[maxRun], g[maxRun], i1[maxRun], i2[maxRun], d1[maxRun], d2[maxRun];
     float phase[maxRun], depth[maxRun], dampedLeft[maxRun], dampedRight[maxRun];
+    decayGain.nextRun (g, count);
+    inputDiffusion1.nextRun (i1, count);
+    inputDiffusion2.nextRun (i2, count);
+    decayDiffusion1.nextRun (d1, count);
+    decayDiffusion2.nextRun (d2, count);
+    modulationDepth.nextRun (depth, count);
     for (int n = 0; n < count; ++n)
     {
-        g[n] = decayGain.next();
-        i1[n] = inputDiffusion1.next();
-        i2[n] = inputDiffusion2.next();
-        d1[n] = decayDiffusion1.next();
-        d2[n] = decayDiffusion2.next();
         u[n] = bandwidth.process ((inLeft[n] + inRight[n]) * 0.5f);
 
         lfoPhase += lfoIncrement;
         if (lfoPhase > static_cast<float> (twoPi))
             lfoPhase -= static_cast<float> (twoPi);
         phase[n] = lfoPhase;
-        depth[n] = modulationDepth.next();
         dampedLeft[n] = dampingLeft.process (read[leftDelay1][n]);
         dampedRight[n] = dampingRight.process (read[rightDelay1][n]);
     }

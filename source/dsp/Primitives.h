@@ -42,6 +42,19 @@ struct OnePoleLowPass
     }
 };
 
+/** How near its target (relative, at least 1) a smoothed value counts as arrived and takes
+    it. A one-pole step never gets there: a few hundred ulps short it stops moving altogether.
+    1e-4 is far below any step in a gain or a delay that could be heard. */
+constexpr float smoothingArrivalTolerance = 1.0e-4f;
+
+/** One step of a one-pole smoother; close enough, it lands on the target exactly, so that
+    settled values can be told apart and their per-sample work skipped. */
+inline float smoothToward (float current, float target, float coefficient) noexcept
+{
+    const float next = current + (target - current) * coefficient;
+    return std::abs (target - next) <= smoothingArrivalTolerance * std::max (std::abs (target), 1.0f) ? target : next;
+}
+
 struct SmoothedValue
 {
     float current = 0.0f;
@@ -57,8 +70,20 @@ struct SmoothedValue
 
     float next() noexcept
     {
-        current += (target - current) * coefficient;
+        current = smoothToward (current, target, coefficient);
         return current;
+    }
+
+    /** next() for count samples; once arrived, a plain fill. */
+    void nextRun (float* values, int count) noexcept
+    {
+        if (current == target)
+        {
+            std::fill (values, values + count, current);
+            return;
+        }
+        for (int n = 0; n < count; ++n)
+            values[n] = next();
     }
 };
 

@@ -308,11 +308,14 @@ void RoomReverb::processRun (const float* inLeft, const float* inRight, float* o
     // Where the lines are read does not depend on the sound: worked out for the whole run
     // first, so the network below only waits on its own reads.
     int32_t index[maxRun * numLines];
-    float fraction[maxRun * numLines];
+    float fraction[maxRun * numLines], depth[maxRun], early[maxRun], late[maxRun];
+    modulationDepth.nextRun (depth, count);
+    earlyLevel.nextRun (early, count);
+    lateLevel.nextRun (late, count);
     for (int n = 0; n < count; ++n)
     {
         const auto at = static_cast<size_t> (n) * numLines;
-        readPositions (modulationDepth.next(), static_cast<size_t> (n), index + at, fraction + at);
+        readPositions (depth[n], static_cast<size_t> (n), index + at, fraction + at);
     }
 
     for (int n = 0; n < count; ++n)
@@ -324,10 +327,8 @@ void RoomReverb::processRun (const float* inLeft, const float* inRight, float* o
         for (size_t k = 0; k < numLines; ++k)
             lines[k].writeAhead (ahead, feed[k]);
 
-        const float early = earlyLevel.next();
-        const float late = lateLevel.next();
-        outLeft[n] = late * lateLeft * 0.3f + early * sumLeft[n] * 0.55f;
-        outRight[n] = late * lateRight * 0.3f + early * sumRight[n] * 0.55f;
+        outLeft[n] = late[n] * lateLeft * 0.3f + early[n] * sumLeft[n] * 0.55f;
+        outRight[n] = late[n] * lateRight * 0.3f + early[n] * sumRight[n] * 0.55f;
     }
     for (auto& line : lines)
         line.advance (count);
