@@ -77,6 +77,7 @@ void ClashCut::reset() noexcept
     std::fill (binGain.begin(), binGain.end(), 1.0f);
     maxCutSmoothed = 0.0f;
     anyBinCut = false;
+    gainsAreUnity = true;
 }
 
 TARNWELL_ALSO_FOR_AVX2
@@ -197,12 +198,16 @@ void ClashCut::buildClashMask (const SmartPartials& partials, float maxCutDb) no
     // 10^(dB / 20), four bins at a time (the last four end on maxBin, overlapping the ones
     // before, which only writes the same gains again). e^0 is exactly 1, so bins without a
     // cut keep a gain of exactly 1.
+    // With no cut left the gains are all 1 from the last frame that worked them out.
+    if (! anyBinCut && gainsAreUnity)
+        return;
     const Float4 toNepers = Float4::broadcast (decibelsToNepers);
     for (int first = 1; first <= maxBin; first += 4)
     {
         const auto bin = static_cast<size_t> (std::max (1, std::min (first, maxBin - 3)));
         Float4::exp (Float4::load (&cutDb[bin]) * toNepers).store (&binGain[bin]);
     }
+    gainsAreUnity = ! anyBinCut;
 }
 
 TARNWELL_ALSO_FOR_AVX2

@@ -44,12 +44,15 @@ void PreDelay::process (const float* left, const float* right, float* outLeft, f
         // out once.
         const auto tapLeft = lineLeft.makeLinearTap (currentSamples + 1.0f);
         const auto tapRight = lineRight.makeLinearTap (currentSamples + 1.0f);
-        for (int i = 0; i < numSamples; ++i)
+        // Both lines have one length; a run's reads may reach back over the whole run.
+        const int longestRun = static_cast<int> (std::min<size_t> (DelayLine::maxRun, lineLeft.length() - 1 - tapLeft.whole));
+        for (int start = 0; start < numSamples; start += longestRun)
         {
-            lineLeft.push (left[i]);
-            lineRight.push (right[i]);
-            outLeft[i] = lineLeft.readLinear (tapLeft);
-            outRight[i] = lineRight.readLinear (tapRight);
+            const int count = std::min (longestRun, numSamples - start);
+            lineLeft.pushRun (left + start, count);
+            lineRight.pushRun (right + start, count);
+            lineLeft.readLinearRunAfterPush (tapLeft, count, outLeft + start);
+            lineRight.readLinearRunAfterPush (tapRight, count, outRight + start);
         }
         return;
     }

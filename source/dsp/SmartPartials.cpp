@@ -137,12 +137,25 @@ void SmartPartials::detect (const std::vector<float>& dryMagnitude) noexcept
         // A partial must stand out from its surroundings, not just be a ripple on a broad hump.
         float neighbourSum = 0.0f;
         int neighbours = 0;
-        for (int j = std::max (b - 7, 1); j <= std::min (b + 7, numBins - 1); ++j)
+        if (b - 7 >= 1 && b + 7 <= numBins - 1)
         {
-            if (std::abs (j - b) >= 2)
-            {
+            // Away from the ends: the same twelve bins added in the same order, without a test
+            // per bin.
+            for (int j = b - 7; j <= b - 2; ++j)
                 neighbourSum += mag (j);
-                ++neighbours;
+            for (int j = b + 2; j <= b + 7; ++j)
+                neighbourSum += mag (j);
+            neighbours = 12;
+        }
+        else
+        {
+            for (int j = std::max (b - 7, 1); j <= std::min (b + 7, numBins - 1); ++j)
+            {
+                if (std::abs (j - b) >= 2)
+                {
+                    neighbourSum += mag (j);
+                    ++neighbours;
+                }
             }
         }
         if (neighbours > 0 && 2.0f * neighbourSum / static_cast<float> (neighbours) > a)

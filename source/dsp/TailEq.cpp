@@ -104,10 +104,33 @@ void TailEq::filterRun (float* left, float* right, int count) noexcept
     // Local copies keep the sections' state in registers through the run.
     Biquad hpL = highPassLeft, hpR = highPassRight, lpL = lowPassLeft, lpR = lowPassRight;
     float lowOn = lowCutOnCurrent, highOn = highCutOnCurrent;
+    if (lowOn == lowCutOnTarget && highOn == highCutOnTarget)
+    {
+        // Both switches settled: each filter is simply in or out, no fade to work out.
+        const bool lowCutIn = lowOn == 1.0f, highCutIn = highOn == 1.0f;
+        for (int n = 0; n < count; ++n)
+        {
+            const float x = left[n], y = right[n];
+            const float hL = hpL.process (x);
+            const float hR = hpR.process (y);
+            const float l = lowCutIn ? hL : x;
+            const float r = lowCutIn ? hR : y;
+            const float pL = lpL.process (l);
+            const float pR = lpR.process (r);
+            left[n] = highCutIn ? pL : l;
+            right[n] = highCutIn ? pR : r;
+        }
+        highPassLeft = hpL;
+        highPassRight = hpR;
+        lowPassLeft = lpL;
+        lowPassRight = lpR;
+        return;
+    }
+
     for (int n = 0; n < count; ++n)
     {
-        lowOn += (lowCutOnTarget - lowOn) * onOffCoefficient;
-        highOn += (highCutOnTarget - highOn) * onOffCoefficient;
+        lowOn = smoothToward (lowOn, lowCutOnTarget, onOffCoefficient);
+        highOn = smoothToward (highOn, highCutOnTarget, onOffCoefficient);
 
         // Every section runs even while faded out, so switching back on has no stale state.
         const float x = left[n], y = right[n];
