@@ -136,8 +136,8 @@ public:
     void readCubicRun (const CubicTap& tap, int count, float* dest) const noexcept
     {
         assert (count >= 0 && count <= maxRun && static_cast<size_t> (count) + 2 <= tap.back);
-        float points[maxRun + 3];
-        copyOut (writeIndex - tap.back - 1, count + 3, points);
+        float scratch[maxRun + 3];
+        const float* points = inARow (writeIndex - tap.back - 1, count + 3, scratch);
         const float f = tap.fraction;
         for (int n = 0; n < count; ++n)
             dest[n] = catmullRom (points[n], points[n + 1], points[n + 2], points[n + 3], f);
@@ -160,8 +160,8 @@ public:
     void readLinearRunAfterPush (const LinearTap& tap, int count, float* dest) const noexcept
     {
         assert (count >= 0 && count <= maxRun && static_cast<size_t> (count) + tap.whole < length());
-        float points[maxRun + 1];
-        copyOut (writeIndex - static_cast<size_t> (count) - tap.whole, count + 1, points);
+        float scratch[maxRun + 1];
+        const float* points = inARow (writeIndex - static_cast<size_t> (count) - tap.whole, count + 1, scratch);
         const float f = tap.fraction;
         for (int n = 0; n < count; ++n)
             dest[n] = points[n + 1] + (points[n] - points[n + 1]) * f;
@@ -201,8 +201,16 @@ public:
         const auto total = static_cast<size_t> (count);
         const size_t first = std::min (total, length() - writeIndex);
         std::memcpy (buffer.data() + writeIndex, source, first * sizeof (float));
-        std::memcpy (buffer.data(), source + first, (total - first) * sizeof (float));
-        std::memcpy (buffer.data() + length(), buffer.data(), guard * sizeof (float));
+        if (first < total)
+        {
+            // Across the end: the rest from the start, and the start's copy behind the end.
+            std::memcpy (buffer.data(), source + first, (total - first) * sizeof (float));
+            std::memcpy (buffer.data() + length(), buffer.data(), guard * sizeof (float));
+        }
+        else if (writeIndex < guard)
+        {
+            std::memcpy (buffer.data() + length(), buffer.data(), guard * sizeof (float));
+        }
         writeIndex = (writeIndex + total) & mask;
     }
 
@@ -220,6 +228,18 @@ private:
     {
         const int i = static_cast<int> (p);
         return (static_cast<float> (i) > p) ? i - 1 : i;
+    }
+
+    /** count samples from position start on (wrapped into the buffer): where they already lie
+        in a row (the guard behind the end counts), the buffer itself; across the end, copied
+        into scratch. */
+    const float* inARow (size_t start, int count, float* scratch) const noexcept
+    {
+        const size_t from = start & mask;
+        if (from + static_cast<size_t> (count) <= length() + guard)
+            return buffer.data() + from;
+        copyOut (from, count, scratch);
+        return scratch;
     }
 
     /** count samples from position start on (wrapped into the buffer), across the end once. */
