@@ -24,6 +24,7 @@ void SmartPartials::prepare (double sampleRate, int hopSize, int newNumBins, flo
     numBins = newNumBins;
     binWidth = newBinWidth;
     pairMaximum.assign (static_cast<size_t> (numBins + 1), 0.0f);
+    peakBins.assign (static_cast<size_t> (numBins), 0);
 
     pitchHoldFrames = static_cast<int> (0.35 * sampleRate / hopSize);
     noteTracker.prepare (pitchHoldFrames);
@@ -128,13 +129,23 @@ void SmartPartials::detect (const std::vector<float>& dryMagnitude) noexcept
 
     numPartials = 0;
     const float threshold = std::max (0.00003f, 0.01f * peakMagnitude);
+
+    // The local maxima above the threshold, listed without a branch per bin: on noise about
+    // every third bin is one, at random, and a branch on it would mostly guess wrong.
+    int numPeaks = 0;
     for (int b = lo; b <= hi; ++b)
     {
         const float a = mag (b);
-        if (a < threshold || a <= mag (b - 1) || a < mag (b + 1))
-            continue;
+        peakBins[static_cast<size_t> (numPeaks)] = b;
+        numPeaks += static_cast<int> ((a >= threshold) & (a > mag (b - 1)) & (a >= mag (b + 1)));
+    }
 
-        // A partial must stand out from its surroundings, not just be a ripple on a broad hump.
+    // A partial must stand out from its surroundings, not just be a ripple on a broad hump:
+    // the list keeps the peaks that do, in place.
+    int numStandingOut = 0;
+    for (int p = 0; p < numPeaks; ++p)
+    {
+        const int b = peakBins[static_cast<size_t> (p)];
         float neighbourSum = 0.0f;
         int neighbours = 0;
         if (b - 7 >= 1 && b + 7 <= numBins - 1)
@@ -158,8 +169,15 @@ void SmartPartials::detect (const std::vector<float>& dryMagnitude) noexcept
                 }
             }
         }
-        if (neighbours > 0 && 2.0f * neighbourSum / static_cast<float> (neighbours) > a)
-            continue;
+        const bool standsOut = neighbours == 0 || ! (2.0f * neighbourSum / static_cast<float> (neighbours) > mag (b));
+        peakBins[static_cast<size_t> (numStandingOut)] = b;
+        numStandingOut += static_cast<int> (standsOut);
+    }
+
+    for (int p = 0; p < numStandingOut; ++p)
+    {
+        const int b = peakBins[static_cast<size_t> (p)];
+        const float a = mag (b);
 
         // A parabola through the dB values of three bins finds the peak between them; on a
         // Hann window that is accurate to a small fraction of a bin.

@@ -54,6 +54,7 @@ private:
     float binWidth = 23.4375f;
     int dryBinsRead = 0;
     std::vector<float> pairMaximum;   // max (dryMagnitude[k], dryMagnitude[k + 1]), for the pitch search
+    std::vector<int> peakBins;        // a frame's candidate partials, by bin
 
     std::array<float, maxPartials> partialHz {}, partialAmp {}, partialWeight {};
     // What each partial counts for in the clash map: salience by a gentler law than the shown
