@@ -138,6 +138,15 @@ TEST (ClashCut, SwitchingOffRelaxesEveryCut)
     settle (analyser, 141);   // 1.5 s: the 50 ms depth glide and the 160 ms release compound
     for (int b = 0; b < analyser.getNumBins(); ++b)
         EXPECT_GT (analyser.getClashCut().getCutDb (b), -0.05f) << "bin " << b;
+
+    // Soon after, every cut is fully open, not a vanishing fraction of a decibel for ever: the
+    // frames then pass the tail without the inverse transform.
+    settle (analyser, 150);
+    for (int b = 0; b < analyser.getNumBins(); ++b)
+    {
+        EXPECT_EQ (analyser.getClashCut().getCutDb (b), 0.0f) << "bin " << b;
+        EXPECT_EQ (analyser.getClashCut().getBinGain (b), 1.0f) << "bin " << b;
+    }
 }
 
 TEST (ClashCut, EdgesOfTheSpectrumAreNeverCut)
