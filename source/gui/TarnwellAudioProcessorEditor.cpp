@@ -251,7 +251,7 @@ void TarnwellAudioProcessorEditor::feedHarmonicDisplays (const TickInputs& input
     SmartSnapshot copy;
     processor.getEngine().getSmartAnalyser().copySnapshot (copy);
     harmonicScope.setSnapshot (copy);
-    noteReadout.setReading (NoteReadout::readingFrom (copy, inputs.smartOn));
+    noteReadout.showAnalysis (copy, inputs.smartOn);
     smartSwitch.setActivity (SmartSwitch::activityForCut (copy.clashCutDb));
 }
 

@@ -310,6 +310,43 @@ TEST_F (NoteReadoutTest, TheCutTurnsPinkBeyondHalfADecibel)
     }
 }
 
+TEST_F (NoteReadoutTest, FollowsAnalysisCopiesAndRepaintsOnlyWhatItShowsChanging)
+{
+    tarnwell::NoteReadout readout;
+    readout.setSize (readoutWidth, readoutHeight);
+    struct Step
+    {
+        float cutDb;
+        bool smartOn, repaints;
+        const char* text;
+        bool pink;
+    };
+    const Step steps[] {
+        { -0.46f, true, true, "-0.5 dB", false },
+        { -0.46f, true, false, "-0.5 dB", false },   // the same copy again
+        { -0.54f, true, true, "-0.5 dB", true },     // the same text in the clash colour
+        { -0.6f, true, true, "-0.6 dB", true },
+        { -3.0f, false, true, "OFF", false },
+        { -6.0f, false, false, "OFF", false },       // the cut is not shown while SMART is off
+    };
+    for (const auto& step : steps)
+    {
+        SmartSnapshot snapshot;
+        snapshot.clashCutDb = step.cutDb;
+        EXPECT_EQ (readout.showAnalysis (snapshot, step.smartOn), step.repaints) << step.cutDb;
+        EXPECT_EQ (readout.getReading().cutText, step.text) << step.cutDb;
+        const auto image = render (readout);
+        EXPECT_EQ (count (image, cutLine, [] (juce::Colour c) { return red (c) - green (c) > 60; }) > 0, step.pink) << step.cutDb;
+    }
+
+    // A reading set by hand is replaced by the next copy even when that copy is the last one again.
+    readout.setReading (pitched (0.0f));
+    SmartSnapshot snapshot;
+    snapshot.clashCutDb = -6.0f;
+    EXPECT_TRUE (readout.showAnalysis (snapshot, false));
+    EXPECT_EQ (readout.getReading().noteText, "--");
+}
+
 TEST_F (NoteReadoutTest, NamesTheNoteAndItsTuning)
 {
     struct Case
