@@ -11,31 +11,47 @@ constexpr float margin = 3.5f;
 constexpr int numBands = ScopeFrameShapes::numBands;
 constexpr int maxRowRanges = numBands + 2 * SmartSnapshot::maxPartials + 2;
 
-/** Row ranges that may have changed, merged into as few as keep the unchanged rows out. */
+/** Row ranges that may have changed, kept merged into as few as keep the unchanged rows out. */
 class ChangedRows
 {
 public:
     void add (float top, float bottom) noexcept
     {
-        if (count < maxRowRanges)
-            ranges[static_cast<size_t> (count++)] = { top - margin, bottom + margin };
+        Range added { top - margin, bottom + margin };
+        // Absorb every kept range the new one touches; a grown range may touch more, so go round again.
+        for (bool absorbed = true; absorbed;)
+        {
+            absorbed = false;
+            int kept = 0;
+            for (int i = 0; i < count; ++i)
+            {
+                const auto range = ranges[static_cast<size_t> (i)];
+                if (range.top <= added.bottom && added.top <= range.bottom)
+                {
+                    added = { std::min (added.top, range.top), std::max (added.bottom, range.bottom) };
+                    absorbed = true;
+                }
+                else
+                {
+                    ranges[static_cast<size_t> (kept++)] = range;
+                }
+            }
+            count = kept;
+        }
+        ranges[static_cast<size_t> (count++)] = added;
     }
 
     void add (juce::Rectangle<float> area) noexcept { add (area.getY(), area.getBottom()); }
 
     /** Full rows of the plot: a clip edge across a row of partly covered pixels would
         blend them by a different rounding than a whole paint does. */
-    juce::RectangleList<int> asAreas (juce::Rectangle<float> plotArea)
+    juce::RectangleList<int> asAreas (juce::Rectangle<float> plotArea) const
     {
         juce::RectangleList<int> areas;
-        const auto end = ranges.begin() + count;
-        std::sort (ranges.begin(), end, [] (const Range& a, const Range& b) { return a.top < b.top; });
-        for (auto range = ranges.begin(); range != end;)
+        for (int i = 0; i < count; ++i)
         {
-            Range merged = *range;
-            for (++range; range != end && range->top <= merged.bottom; ++range)
-                merged.bottom = std::max (merged.bottom, range->bottom);
-            areas.add (plotArea.getIntersection (plotArea.withTop (merged.top).withBottom (merged.bottom)).getSmallestIntegerContainer());
+            const auto range = ranges[static_cast<size_t> (i)];
+            areas.add (plotArea.getIntersection (plotArea.withTop (range.top).withBottom (range.bottom)).getSmallestIntegerContainer());
         }
         return areas;
     }
@@ -45,6 +61,7 @@ private:
     {
         float top = 0.0f, bottom = 0.0f;
     };
+    // Disjoint, so never more than one per segment, bar and marker.
     std::array<Range, maxRowRanges> ranges {};
     int count = 0;
 };

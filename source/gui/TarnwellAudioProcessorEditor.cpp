@@ -219,10 +219,11 @@ void TarnwellAudioProcessorEditor::showTypeInSpaceHeader (int type)
 void TarnwellAudioProcessorEditor::showSmartMinimumPreDelay (const TickInputs& inputs)
 {
     // With SMART on the wet cannot start before one analysis frame: say so in the value box.
-    juce::String note;
-    if (inputs.preDelayMs + 0.5f < inputs.effectivePreDelayMs)
-        note = juce::String (juce::roundToInt (inputs.effectivePreDelayMs)) + " ms min";
-    knobs[layout::preDelayKnob]->setValueNote (note);
+    const int minimumMs = inputs.preDelayMs + 0.5f < inputs.effectivePreDelayMs ? juce::roundToInt (inputs.effectivePreDelayMs) : -1;
+    if (minimumMs == preDelayMinimumShownMs)
+        return;
+    preDelayMinimumShownMs = minimumMs;
+    knobs[layout::preDelayKnob]->setValueNote (minimumMs < 0 ? juce::String() : juce::String (minimumMs) + " ms min");
 }
 
 void TarnwellAudioProcessorEditor::dimStrengthWithSmart (bool smartOn)

@@ -94,6 +94,7 @@ private:
     tarnwell::PresetBar presetBar;
     int lastTypeShown = -1;
     int lastCharacterTypeShown = -1;
+    int preDelayMinimumShownMs = -2;   // the minimum the pre-delay box names, -1 for none, -2 before the first poll
     // Looked up once: the poll reads a dozen of them thirty times a second.
     std::array<std::atomic<float>*, tarnwell::numParameters> rawValues {};
     tarnwell::TypeSelector typeSelector { processor };
