@@ -358,8 +358,11 @@ TEST_F (TailViewTest, RepaintingWhatEachChangeAsksForShowsTheWholeNewPicture)
 
 TEST_F (StereoMeterTest, RepaintingWhatEachLevelAsksForShowsTheWholeNewPicture)
 {
-    const std::pair<float, float> levels[] { { 0.5f, 0.5f }, { 0.45f, 0.52f }, { 0.2f, 0.9f }, { 1.0f, 0.0f }, { 0.0f, 1.0f } };
-    for (const float scale : { 1.0f, 2.0f, 0.4f })
+    // Jumps, and single segments on and off in one bar or both, at the top and the bottom.
+    const std::pair<float, float> levels[] { { 0.5f, 0.5f },   { 0.45f, 0.52f },  { 0.2f, 0.9f },   { 1.0f, 0.0f },
+                                             { 0.0f, 1.0f },   { 0.002f, 0.8f },  { 0.0015f, 0.7f }, { 0.0015f, 0.72f },
+                                             { 0.95f, 0.05f }, { 0.75f, 0.05f }, { 0.0f, 0.0f } };
+    for (const float scale : { 1.0f, 2.0f, 0.4f, 1.5f })
     {
         tarnwell::StereoMeter meter (processor);
         meter.setSize (24, 240);
