@@ -1,6 +1,7 @@
 #include "gui/ScopeRepaintArea.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tarnwell
 {
@@ -10,6 +11,7 @@ namespace
 constexpr float margin = 3.5f;
 constexpr int numBands = ScopeFrameShapes::numBands;
 constexpr int maxRowRanges = numBands + 2 * SmartSnapshot::maxPartials + 2;
+constexpr float everywhere = 1.0e6f;
 
 /** Row ranges that may have changed, kept merged into as few as keep the unchanged rows out. */
 class ChangedRows
@@ -17,6 +19,12 @@ class ChangedRows
 public:
     void add (float top, float bottom) noexcept
     {
+        // A point that is not a number may be drawn anywhere: then every row.
+        if (! (std::isfinite (top) && std::isfinite (bottom)))
+        {
+            top = -everywhere;
+            bottom = everywhere;
+        }
         Range added { top - margin, bottom + margin };
         // Absorb every kept range the new one touches; a grown range may touch more, so go round again.
         for (bool absorbed = true; absorbed;)
