@@ -6,6 +6,8 @@
 //                    33 ms poll ticking; message_thread_cpu_pct is the message thread's CPU
 //                    time (poll, paints, blits) per second of wall time, in % of one core.
 //                    The message loop sleeps until its next event, as a host's does.
+//   editorIdleOnScreen: editorOnScreen without audio, so nothing changes on screen: the floor
+//                    that the poll and JUCE's own timers (tooltips, mouse, vblank) cost.
 //                    Needs a display large enough for 200 %:
 //   xvfb-run -a -s "-screen 0 2560x1600x24 -noreset" build/tarnwell-juce-bench --benchmark_filter=editor
 
@@ -19,6 +21,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 
 #if JUCE_LINUX
@@ -133,7 +136,8 @@ void editorMeterRepaint (benchmark::State& state)
 }
 BENCHMARK (editorMeterRepaint)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
 
-void editorOnScreen (benchmark::State& state)
+/** The window on screen for three seconds a go, with or without audio running. */
+void measureOnScreen (benchmark::State& state, bool withAudio)
 {
     JuceGui gui;
     if (! JUCE_LINUX || juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
@@ -143,7 +147,9 @@ void editorOnScreen (benchmark::State& state)
     }
     TarnwellAudioProcessor processor;
     processor.prepareToPlay (48000.0, 512);
-    RealtimeAudio audio (processor);
+    std::optional<RealtimeAudio> audio;
+    if (withAudio)
+        audio.emplace (processor);
     auto window = openEditor (processor, static_cast<int> (state.range (0)));
     window->addToDesktop (0);
     window->setVisible (true);
@@ -160,5 +166,16 @@ void editorOnScreen (benchmark::State& state)
     }
     state.counters["message_thread_cpu_pct"] = 100.0 * cpuSeconds / wallSeconds;
 }
+
+void editorOnScreen (benchmark::State& state)
+{
+    measureOnScreen (state, true);
+}
 BENCHMARK (editorOnScreen)->Arg (100)->Arg (200)->Iterations (1)->Unit (benchmark::kMillisecond);
+
+void editorIdleOnScreen (benchmark::State& state)
+{
+    measureOnScreen (state, false);
+}
+BENCHMARK (editorIdleOnScreen)->Arg (100)->Arg (200)->Iterations (1)->Unit (benchmark::kMillisecond);
 } // namespace

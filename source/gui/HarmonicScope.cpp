@@ -47,7 +47,32 @@ struct HarmonicScope::Plot
     // Display band k is centred at 50 Hz × 240^(k/127): evenly spaced on this axis.
     float bandX (int band) const noexcept { return plotLeft + width * static_cast<float> (band) / static_cast<float> (numBands - 1); }
     float y (float db) const noexcept { return plotTop + height * juce::jlimit (0.0f, 1.0f, (-6.0f - db) / 90.0f); }
+
+    // A partial's bar rises from the bottom by its weight and carries a dot on top.
+    struct Bar
+    {
+        juce::Rectangle<float> stem, dot;
+    };
+    Bar partialBar (float hz, float weight) const noexcept
+    {
+        const float barHeight = (0.1f + 0.28f * weight) * height;
+        const float centre = x (hz);
+        return { { centre - 0.75f, bottom - barHeight, 1.5f, barHeight }, { centre - 2.0f, bottom - barHeight - 2.0f, 4.0f, 4.0f } };
+    }
+
+    juce::Path noteMarker (float hz) const
+    {
+        const float centre = x (hz);
+        juce::Path marker;
+        marker.addTriangle (centre - 4.5f, plotTop, centre + 4.5f, plotTop, centre, plotTop + 6.0f);
+        return marker;
+    }
 };
+
+namespace
+{
+bool isDrawnPartial (float hz) noexcept { return hz >= lowestHz && hz <= highestHz; }
+} // namespace
 
 HarmonicScope::HarmonicScope (TarnwellAudioProcessor& owner) : processor (owner)
 {
@@ -70,11 +95,47 @@ bool HarmonicScope::setSnapshot (const SmartSnapshot& copy)
         heldTailDb[band] = firstFrame ? copy.tailDb[band] : juce::jmax (heldTailDb[band] - holdFallDb, copy.tailDb[band]);
         smoothedRemovedDb[band] += (copy.removedDb[band] - smoothedRemovedDb[band]) * smoothing;
     }
-    firstFrame = false;
     // Everything that moves lies inside the plot; the legend and the labels around it stay.
     const auto plot = makePlot();
-    repaint (juce::Rectangle<float> (plotLeft, plotTop, plot.width, plot.height).expanded (2.0f).getSmallestIntegerContainer());
+    const auto plotArea = juce::Rectangle<float> (plotLeft, plotTop, plot.width, plot.height).expanded (2.0f);
+    auto shapes = makeShapes (plot);
+    if (firstFrame)
+        repaint (plotArea.getSmallestIntegerContainer());
+    else
+        // Mostly the curves only move up and down a little: repainting just that is most of this display's cost saved.
+        for (const auto& area : scopeAreaToRepaint (shownShapes, shapes, plotArea))
+            repaint (area);
+    shownShapes = shapes;
+    firstFrame = false;
     return true;
+}
+
+ScopeFrameShapes HarmonicScope::makeShapes (const Plot& plot) const
+{
+    ScopeFrameShapes shapes;
+    for (int k = 0; k < numBands; ++k)
+    {
+        const auto band = static_cast<size_t> (k);
+        shapes.bandX[band] = plot.bandX (k);
+        shapes.heardY[band] = plot.y (heldTailDb[band] + smoothedRemovedDb[band]);
+        shapes.beforeY[band] = plot.y (heldTailDb[band]);
+    }
+    const int numPartials = juce::jlimit (0, SmartSnapshot::maxPartials, static_cast<int> (snapshotCopy.numPartials));
+    for (size_t i = 0; i < static_cast<size_t> (numPartials); ++i)
+    {
+        const float hz = snapshotCopy.partialHz[i];
+        if (! isDrawnPartial (hz))
+            continue;
+        const float weight = juce::jlimit (0.0f, 1.0f, snapshotCopy.partialWeight[i]);
+        const auto bar = plot.partialBar (hz, weight);
+        const auto index = static_cast<size_t> (shapes.numBars++);
+        shapes.bars[index] = bar.stem.getUnion (bar.dot);
+        shapes.barWeights[index] = weight;
+    }
+    if (snapshotCopy.pitchValid && snapshotCopy.noteHz > lowestHz)
+        shapes.marker = plot.noteMarker (snapshotCopy.noteHz).getBounds();
+    shapes.shaded = ! snapshotCopy.smartOn;
+    return shapes;
 }
 
 HarmonicScope::Plot HarmonicScope::makePlot() const
@@ -190,23 +251,19 @@ void HarmonicScope::paintPartialsAndNote (juce::Graphics& g, const Plot& plot) c
     for (size_t i = 0; i < static_cast<size_t> (numPartials); ++i)
     {
         const float hz = snapshotCopy.partialHz[i];
-        if (! (hz >= lowestHz && hz <= highestHz))
+        if (! isDrawnPartial (hz))
             continue;
         const float weight = juce::jlimit (0.0f, 1.0f, snapshotCopy.partialWeight[i]);
-        const float barHeight = (0.1f + 0.28f * weight) * plot.height;
-        const float x = plot.x (hz);
+        const auto bar = plot.partialBar (hz, weight);
         g.setColour (withAlphaFraction (Palette::cyan, 0.35f + 0.6f * weight));
-        g.fillRect (x - 0.75f, plot.bottom - barHeight, 1.5f, barHeight);
-        g.fillEllipse (x - 2.0f, plot.bottom - barHeight - 2.0f, 4.0f, 4.0f);
+        g.fillRect (bar.stem);
+        g.fillEllipse (bar.dot);
     }
 
     if (snapshotCopy.pitchValid && snapshotCopy.noteHz > lowestHz)
     {
-        const float x = plot.x (snapshotCopy.noteHz);
-        juce::Path marker;
-        marker.addTriangle (x - 4.5f, plotTop, x + 4.5f, plotTop, x, plotTop + 6.0f);
         g.setColour (Palette::cyan);
-        g.fillPath (marker);
+        g.fillPath (plot.noteMarker (snapshotCopy.noteHz));
     }
 }
 

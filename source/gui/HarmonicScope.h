@@ -2,6 +2,7 @@
 
 #include "dsp/SmartSnapshot.h"
 #include "gui/CachedBackdrop.h"
+#include "gui/ScopeRepaintArea.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -34,6 +35,7 @@ public:
 private:
     struct Plot;
     Plot makePlot() const;
+    ScopeFrameShapes makeShapes (const Plot& plot) const;
     void paintGrid (juce::Graphics& g, const Plot& plot) const;
     void buildCurves (const Plot& plot);
     void paintSpectra (juce::Graphics& g, const Plot& plot);
@@ -46,6 +48,7 @@ private:
     std::array<float, SmartSnapshot::numBands> smoothedRemovedDb {};
     std::uint32_t lastFrameCounter = 0;
     bool firstFrame = true;
+    ScopeFrameShapes shownShapes;   // what the last frame asked to be shown, to repaint only what the next one moves
     CachedBackdrop backdrop;   // the glass, grid, labels and legend
     // Rebuilt in place on every paint, so a frame reuses the storage of the last.
     juce::Path heardLine, heardArea, removedArea, heardStroke;

@@ -51,14 +51,32 @@ NoteReadout::Reading NoteReadout::readingFrom (const SmartSnapshot& copy, bool s
 
 bool NoteReadout::setReading (const Reading& reading)
 {
+    shownInputs.reset();
+    // Cuts of -0.46 and -0.54 dB read the same but take different colours.
     const bool changed = reading.noteText != shown.noteText || reading.frequencyText != shown.frequencyText
                          || reading.cutText != shown.cutText || reading.hasPitch != shown.hasPitch
-                         || reading.smartOn != shown.smartOn || std::abs (reading.cents - shown.cents) > 1.0f;
+                         || reading.smartOn != shown.smartOn || std::abs (reading.cents - shown.cents) > 1.0f
+                         || (reading.cutDb < clashShownAboveDb) != (shown.cutDb < clashShownAboveDb);
     if (! changed)
         return false;
     shown = reading;
     repaint();
     return true;
+}
+
+bool NoteReadout::showAnalysis (const SmartSnapshot& copy, bool smartOn)
+{
+    // Formatting the texts costs more than the rest of a tick; without a note they rarely change.
+    Inputs inputs;
+    inputs.pitched = copy.pitchValid && copy.noteHz > lowestNamedHz;
+    inputs.noteHz = inputs.pitched ? copy.noteHz : 0.0f;
+    inputs.smartOn = smartOn;
+    inputs.cutDb = smartOn ? copy.clashCutDb : 0.0f;
+    if (shownInputs == inputs)
+        return false;
+    const bool changed = setReading (readingFrom (copy, smartOn));
+    shownInputs = inputs;
+    return changed;
 }
 
 void NoteReadout::paint (juce::Graphics& g)

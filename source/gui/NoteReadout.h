@@ -5,6 +5,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
+
 namespace tarnwell
 {
 
@@ -31,15 +33,31 @@ public:
     /** Names the note of an analysis copy (A4 = 440 Hz) and formats its frequency and cut. */
     static Reading readingFrom (const SmartSnapshot& copy, bool smartOn);
 
-    /** Stores and repaints when a text or flag changed or the tuning moved by more than a cent.
-        Returns whether it repainted. */
+    /** Stores and repaints when a text, a flag or the cut's colour changed or the tuning moved
+        by more than a cent. Returns whether it repainted. */
     bool setReading (const Reading& reading);
+
+    /** Shows an analysis copy as readingFrom names it, formatting the texts only when what the
+        readout shows from the copy changed. Returns whether it repainted. */
+    bool showAnalysis (const SmartSnapshot& copy, bool smartOn);
     const Reading& getReading() const noexcept { return shown; }
 
     void paint (juce::Graphics& g) override;
 
 private:
+    /** The parts of an analysis copy that the reading is made from. */
+    struct Inputs
+    {
+        bool pitched = false, smartOn = false;
+        float noteHz = 0.0f, cutDb = 0.0f;
+        bool operator== (const Inputs& other) const noexcept
+        {
+            return pitched == other.pitched && smartOn == other.smartOn && noteHz == other.noteHz && cutDb == other.cutDb;
+        }
+    };
+
     Reading shown;
+    std::optional<Inputs> shownInputs;   // what the shown reading was made from, when it came from a copy
     CachedBackdrop backdrop;   // the glass and the two captions
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NoteReadout)

@@ -5,6 +5,7 @@
 #include "gui/Palette.h"
 #include "gui/PanelDrawing.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tarnwell
@@ -34,10 +35,31 @@ std::array<int, 2> StereoMeter::currentLitSegments() const noexcept
 bool StereoMeter::refreshLevels()
 {
     // The levels move on every block, but the picture only when a bar gains or loses a segment.
-    if (currentLitSegments() == shownLitSegments)
+    const auto lit = currentLitSegments();
+    if (lit == shownLitSegments)
         return false;
-    repaint();
+    if (shownLitSegments[0] < 0 || shownLitSegments[1] < 0)
+    {
+        repaint();
+        return true;
+    }
+    // Only the segments that turn on or off change: their rows, across both bars.
+    for (size_t bar = 0; bar < 2; ++bar)
+        if (lit[bar] != shownLitSegments[bar])
+            repaint (segmentRows (std::min (lit[bar], shownLitSegments[bar]), std::max (lit[bar], shownLitSegments[bar])));
     return true;
+}
+
+juce::Rectangle<int> StereoMeter::segmentRows (int first, int end) const
+{
+    // A segment's rounded corners and their antialiasing reach about a pixel past it.
+    constexpr float margin = 2.5f;
+    const float h = static_cast<float> (getHeight());
+    const float pitch = (h - 6.0f) / static_cast<float> (numSegments);
+    const float top = h - 2.0f - static_cast<float> (end) * pitch, bottom = h - 2.0f - static_cast<float> (first) * pitch;
+    return juce::Rectangle<float> (0.0f, top - margin, static_cast<float> (getWidth()), bottom - top + 2.0f * margin)
+        .getSmallestIntegerContainer()
+        .getIntersection (getLocalBounds());
 }
 
 void StereoMeter::paint (juce::Graphics& g)
@@ -49,8 +71,19 @@ void StereoMeter::paint (juce::Graphics& g)
     const float barWidth = (w - 9.0f) * 0.5f;
     const float pitch = (h - 6.0f) / static_cast<float> (numSegments);
     const auto lit = currentLitSegments();
-    // A paint of part of the meter leaves the rest as it was: then the next refresh repaints it all.
-    shownLitSegments = g.getClipBounds().contains (getLocalBounds()) ? lit : std::array<int, 2> { -1, -1 };
+    // A paint of part of the meter leaves the rest as it was: it shows the levels only if every
+    // segment that differs from the last shown levels lies inside it; else the next refresh repaints it all.
+    const auto clip = g.getClipBounds();
+    bool showsLevels = clip.contains (getLocalBounds());
+    if (! showsLevels && shownLitSegments[0] >= 0 && shownLitSegments[1] >= 0)
+    {
+        showsLevels = true;
+        for (size_t bar = 0; bar < 2; ++bar)
+            if (lit[bar] != shownLitSegments[bar])
+                showsLevels = showsLevels
+                              && clip.contains (segmentRows (std::min (lit[bar], shownLitSegments[bar]), std::max (lit[bar], shownLitSegments[bar])));
+    }
+    shownLitSegments = showsLevels ? lit : std::array<int, 2> { -1, -1 };
 
     for (size_t bar = 0; bar < 2; ++bar)
     {

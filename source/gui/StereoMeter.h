@@ -26,14 +26,16 @@ public:
     /** How many segments, from the bottom, a linear level lights. */
     static int litSegments (float level) noexcept;
 
-    /** Called by the editor's timer: repaints when a bar would now light a different number
-        of segments than it shows, since nothing else changes the picture. Returns whether it did. */
+    /** Called by the editor's timer: repaints the segments that a bar would now light or put
+        out, since nothing else changes the picture. Returns whether it repainted. */
     bool refreshLevels();
 
     void paint (juce::Graphics& g) override;
 
 private:
     std::array<int, 2> currentLitSegments() const noexcept;
+    /** The rows of segments first to end - 1, across both bars. */
+    juce::Rectangle<int> segmentRows (int first, int end) const;
 
     TarnwellAudioProcessor& processor;
     std::array<int, 2> shownLitSegments { -1, -1 };   // what the last paint drew

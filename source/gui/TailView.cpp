@@ -6,6 +6,7 @@
 #include "gui/Palette.h"
 #include "gui/PanelDrawing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
@@ -73,6 +74,7 @@ bool TailView::setShownValues (const Values& values, float wetLevelDb)
     if (values == shownValues && std::abs (wetLevelDb - levelDb) <= 0.3f)
         return false;
     const bool valuesChanged = values != shownValues;
+    const float shownLevelDb = levelDb;
     shownValues = values;
     levelDb = wetLevelDb;
     if (valuesChanged)
@@ -82,11 +84,21 @@ bool TailView::setShownValues (const Values& values, float wetLevelDb)
     }
     else
     {
-        // Most ticks only move the wet level: repaint its bar alone.
+        // Most ticks only move the wet level: repaint its bar alone, from the old top of the fill
+        // to the new one, with room for the fill's rounded corners and their antialiasing.
+        constexpr float cornerMargin = 5.0f;
         const auto plot = makePlot();
-        repaint (juce::Rectangle<float> (plotLeft + plot.width + 7.0f, plotTop, 6.0f, plot.height).expanded (1.0f).getSmallestIntegerContainer());
+        const auto bar = levelBarArea (plot);
+        const float oldTop = plot.y (shownLevelDb), newTop = plot.y (levelDb);
+        const auto moved = bar.withTop (std::min (oldTop, newTop) - cornerMargin).withBottom (std::max (oldTop, newTop) + cornerMargin);
+        repaint (moved.getIntersection (bar).expanded (1.0f).getSmallestIntegerContainer());
     }
     return true;
+}
+
+juce::Rectangle<float> TailView::levelBarArea (const Plot& plot) const
+{
+    return { plotLeft + plot.width + 7.0f, plotTop, 6.0f, plot.height };
 }
 
 TailView::Plot TailView::makePlot() const
@@ -177,7 +189,7 @@ void TailView::paintStatic (juce::Graphics& g) const
 
 void TailView::paintLevelBar (juce::Graphics& g, const Plot& plot) const
 {
-    const juce::Rectangle<float> bar (plotLeft + plot.width + 7.0f, plotTop, 6.0f, plot.height);
+    const auto bar = levelBarArea (plot);
     g.setColour (Palette::background);
     g.fillRoundedRectangle (bar, 2.0f);
     g.setColour (withAlphaByte (Palette::cyan, 217));

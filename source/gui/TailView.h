@@ -38,6 +38,7 @@ private:
     struct Plot;
     Plot makePlot() const;
     void paintStatic (juce::Graphics& g) const;
+    juce::Rectangle<float> levelBarArea (const Plot& plot) const;
     void paintLevelBar (juce::Graphics& g, const Plot& plot) const;
     void paintTimeTicks (juce::Graphics& g, const Plot& plot) const;
     void paintDecay (juce::Graphics& g, const Plot& plot, double startSeconds, float startDb, double decaySeconds) const;

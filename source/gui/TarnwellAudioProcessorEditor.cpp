@@ -23,6 +23,8 @@ TarnwellAudioProcessorEditor::TarnwellAudioProcessorEditor (TarnwellAudioProcess
       presetBar (p, { presetLabel, bankBox, presetBox, prevButton, nextButton, saveButton, loadButton, deleteButton },
                  std::make_unique<PresetDialogWindows> (*this))
 {
+    for (size_t i = 0; i < parameterIds.size(); ++i)
+        rawValues[i] = processor.getParameterTree().getRawParameterValue (parameterIds[i]);
     setLookAndFeel (&lookAndFeel);
     for (auto* child : std::initializer_list<juce::Component*> { &typeSelector, &tailView, &harmonicScope, &noteReadout, &eqView, &meter })
         addAndMakeVisible (child);
@@ -168,17 +170,12 @@ void TarnwellAudioProcessorEditor::zoomChanged (int percent, bool shouldStore)
         processor.getParameterTree().state.setProperty (uiScaleProperty, percent, nullptr);
 }
 
-float TarnwellAudioProcessorEditor::rawValue (const char* parameterId) const
-{
-    return processor.getParameterTree().getRawParameterValue (parameterId)->load();
-}
-
 TarnwellAudioProcessorEditor::TickInputs TarnwellAudioProcessorEditor::readTickInputs() const
 {
     TickInputs inputs;
-    inputs.type = juce::jlimit (0, 2, static_cast<int> (std::round (rawValue ("type"))));
-    inputs.smartOn = rawValue ("smart") > 0.5f;
-    inputs.preDelayMs = rawValue ("preDelay");
+    inputs.type = juce::jlimit (0, 2, static_cast<int> (std::round (rawValue (ParameterIndex::type))));
+    inputs.smartOn = rawValue (ParameterIndex::smart) > 0.5f;
+    inputs.preDelayMs = rawValue (ParameterIndex::preDelay);
     inputs.effectivePreDelayMs = processor.effectivePreDelayMs();
     return inputs;
 }
@@ -199,6 +196,9 @@ void TarnwellAudioProcessorEditor::timerCallback()
 
 void TarnwellAudioProcessorEditor::showCharacterForType (int type)
 {
+    if (type == lastCharacterTypeShown)
+        return;
+    lastCharacterTypeShown = type;
     auto& knob = *knobs[layout::characterKnob];
     const juce::String caption (characterCaptions[static_cast<size_t> (type)]);
     if (knob.label.getText() != caption)
@@ -219,10 +219,11 @@ void TarnwellAudioProcessorEditor::showTypeInSpaceHeader (int type)
 void TarnwellAudioProcessorEditor::showSmartMinimumPreDelay (const TickInputs& inputs)
 {
     // With SMART on the wet cannot start before one analysis frame: say so in the value box.
-    juce::String note;
-    if (inputs.preDelayMs + 0.5f < inputs.effectivePreDelayMs)
-        note = juce::String (juce::roundToInt (inputs.effectivePreDelayMs)) + " ms min";
-    knobs[layout::preDelayKnob]->setValueNote (note);
+    const int minimumMs = inputs.preDelayMs + 0.5f < inputs.effectivePreDelayMs ? juce::roundToInt (inputs.effectivePreDelayMs) : -1;
+    if (minimumMs == preDelayMinimumShownMs)
+        return;
+    preDelayMinimumShownMs = minimumMs;
+    knobs[layout::preDelayKnob]->setValueNote (minimumMs < 0 ? juce::String() : juce::String (minimumMs) + " ms min");
 }
 
 void TarnwellAudioProcessorEditor::dimStrengthWithSmart (bool smartOn)
@@ -240,8 +241,10 @@ void TarnwellAudioProcessorEditor::feedTypeSelector()
 
 void TarnwellAudioProcessorEditor::feedTailView (const TickInputs& inputs)
 {
-    const TailView::Values values { rawValue (ids::type), inputs.effectivePreDelayMs, rawValue (ids::decay), rawValue (ids::size),
-                                    rawValue (ids::damping), rawValue (ids::character), inputs.preDelayMs, rawValue (ids::smart) };
+    const TailView::Values values { rawValue (ParameterIndex::type),    inputs.effectivePreDelayMs,
+                                    rawValue (ParameterIndex::decay),   rawValue (ParameterIndex::size),
+                                    rawValue (ParameterIndex::damping), rawValue (ParameterIndex::character),
+                                    inputs.preDelayMs,                  rawValue (ParameterIndex::smart) };
     tailView.setShownValues (values, TailView::wetLevelToDb (processor.wetLevel.load()));
 }
 
@@ -251,11 +254,11 @@ void TarnwellAudioProcessorEditor::feedHarmonicDisplays (const TickInputs& input
     SmartSnapshot copy;
     processor.getEngine().getSmartAnalyser().copySnapshot (copy);
     harmonicScope.setSnapshot (copy);
-    noteReadout.setReading (NoteReadout::readingFrom (copy, inputs.smartOn));
+    noteReadout.showAnalysis (copy, inputs.smartOn);
     smartSwitch.setActivity (SmartSwitch::activityForCut (copy.clashCutDb));
 }
 
 void TarnwellAudioProcessorEditor::feedEqView()
 {
-    eqView.setCutoffs (rawValue (ids::lowCut), rawValue (ids::highCut));
+    eqView.setCutoffs (rawValue (ParameterIndex::lowCut), rawValue (ParameterIndex::highCut));
 }

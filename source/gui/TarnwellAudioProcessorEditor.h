@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Parameters.h"
 #include "gui/DonateButton.h"
 #include "gui/EditorLayout.h"
 #include "gui/EqResponseView.h"
@@ -15,6 +16,7 @@
 #include "gui/ZoomableEditor.h"
 
 #include <array>
+#include <atomic>
 #include <memory>
 
 class TarnwellAudioProcessor;
@@ -78,7 +80,7 @@ private:
     void createDonateButton();
     void showPresetBar();
     void zoomBoxChanged();
-    float rawValue (const char* parameterId) const;
+    float rawValue (tarnwell::ParameterIndex index) const noexcept { return rawValues[static_cast<size_t> (index)]->load(); }
 
     tarnwell::SkeuomorphicLookAndFeel lookAndFeel;
     TarnwellAudioProcessor& processor;
@@ -91,6 +93,10 @@ private:
     // After its controls, so it lets go of them first.
     tarnwell::PresetBar presetBar;
     int lastTypeShown = -1;
+    int lastCharacterTypeShown = -1;
+    int preDelayMinimumShownMs = -2;   // the minimum the pre-delay box names, -1 for none, -2 before the first poll
+    // Looked up once: the poll reads a dozen of them thirty times a second.
+    std::array<std::atomic<float>*, tarnwell::numParameters> rawValues {};
     tarnwell::TypeSelector typeSelector { processor };
     std::array<std::unique_ptr<tarnwell::VerbKnob>, tarnwell::layout::numKnobs> knobs;
     tarnwell::SmartSwitch smartSwitch;

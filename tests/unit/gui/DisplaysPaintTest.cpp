@@ -329,9 +329,14 @@ TEST_F (TailViewTest, RepaintingWhatEachChangeAsksForShowsTheWholeNewPicture)
     {
         float type, decay, damping, levelDb;
     };
+    // The level alone moving a little, near the bottom (where the fill's corners shrink) and to
+    // the empty bar repaints only part of the bar.
     const Step steps[] { { 1.0f, 2.0f, 7000.0f, -40.0f }, { 1.0f, 2.0f, 7000.0f, -12.0f }, { 1.0f, 2.0f, 7000.0f, -65.0f },
-                         { 0.0f, 2.0f, 7000.0f, -30.0f }, { 0.0f, 9.0f, 20000.0f, -30.0f }, { 2.0f, 9.0f, 1000.0f, -3.0f } };
-    for (const float scale : { 1.0f, 2.0f, 0.4f })
+                         { 1.0f, 2.0f, 7000.0f, -64.4f }, { 1.0f, 2.0f, 7000.0f, -66.0f }, { 1.0f, 2.0f, 7000.0f, -64.9f },
+                         { 1.0f, 2.0f, 7000.0f, -20.0f }, { 1.0f, 2.0f, 7000.0f, -20.5f }, { 1.0f, 2.0f, 7000.0f, -0.1f },
+                         { 1.0f, 2.0f, 7000.0f, -0.5f }, { 0.0f, 2.0f, 7000.0f, -30.0f }, { 0.0f, 9.0f, 20000.0f, -30.0f },
+                         { 2.0f, 9.0f, 1000.0f, -3.0f } };
+    for (const float scale : { 1.0f, 2.0f, 0.4f, 1.5f })
     {
         tarnwell::TailView view (processor);
         view.setSize (tailWidth, tailHeight);
@@ -353,8 +358,11 @@ TEST_F (TailViewTest, RepaintingWhatEachChangeAsksForShowsTheWholeNewPicture)
 
 TEST_F (StereoMeterTest, RepaintingWhatEachLevelAsksForShowsTheWholeNewPicture)
 {
-    const std::pair<float, float> levels[] { { 0.5f, 0.5f }, { 0.45f, 0.52f }, { 0.2f, 0.9f }, { 1.0f, 0.0f }, { 0.0f, 1.0f } };
-    for (const float scale : { 1.0f, 2.0f, 0.4f })
+    // Jumps, and single segments on and off in one bar or both, at the top and the bottom.
+    const std::pair<float, float> levels[] { { 0.5f, 0.5f },   { 0.45f, 0.52f },  { 0.2f, 0.9f },   { 1.0f, 0.0f },
+                                             { 0.0f, 1.0f },   { 0.002f, 0.8f },  { 0.0015f, 0.7f }, { 0.0015f, 0.72f },
+                                             { 0.95f, 0.05f }, { 0.75f, 0.05f }, { 0.0f, 0.0f } };
+    for (const float scale : { 1.0f, 2.0f, 0.4f, 1.5f })
     {
         tarnwell::StereoMeter meter (processor);
         meter.setSize (24, 240);

@@ -187,24 +187,56 @@ SmartSnapshot movingFrame (int n)
     return s;
 }
 
+/** Frames in which most of the picture stands still: the upper half of the tail sits on the
+    floor, the lower half moves only every other frame, a bar only brightens, the note marker
+    moves alone, SMART goes off with nothing else moving. */
+SmartSnapshot partlyStillFrame (int n)
+{
+    SmartSnapshot s;
+    for (size_t k = 0; k < static_cast<size_t> (SmartSnapshot::numBands); ++k)
+    {
+        const float wobble = (n / 2) % 2 == 0 ? 0.0f : 4.0f;
+        s.tailDb[k] = k < 64 ? -30.0f - 0.4f * static_cast<float> (k) - (k % 5 == 0 ? wobble : 0.0f) : -140.0f;
+        s.removedDb[k] = k > 20 && k < 30 ? -6.0f : 0.0f;
+    }
+    s.numPartials = 3;
+    for (size_t i = 0; i < 3; ++i)
+    {
+        s.partialHz[i] = 220.0f * static_cast<float> (i + 1);
+        s.partialWeight[i] = i == 1 && n >= 3 ? 0.9f : 0.4f;
+    }
+    s.pitchValid = true;
+    s.noteHz = n >= 5 ? 330.0f : 220.0f;
+    s.smartOn = n < 7 || n > 8;
+    s.frameCounter = static_cast<uint32_t> (n + 1);
+    return s;
+}
+
 TEST_F (HarmonicScopeTest, RepaintingWhatEachFrameAsksForShowsTheWholeNewPicture)
 {
-    for (const float scale : { 1.0f, 2.0f, 0.4f, 1.5f })
+    struct Run
     {
-        tarnwell::HarmonicScope scope (processor);
-        scope.setSize (scopeWidth, scopeHeight);
-        scope.setSnapshot (movingFrame (0));
-        displaytest::KeptPicture screen (scope, scale);
-        for (int n = 1; n < 14; ++n)
+        const char* name;
+        SmartSnapshot (*frame) (int);
+    };
+    for (const Run& run : { Run { "moving", movingFrame }, Run { "partly still", partlyStillFrame } })
+        for (const float scale : { 1.0f, 2.0f, 0.4f, 1.5f })
         {
-            scope.setSnapshot (movingFrame (n));
-            const auto& shown = screen.update();
-            EXPECT_EQ (largestDifference (shown, screen.paintWhole(), shown.getBounds()), 0) << "frame " << n << " at " << scale;
+            tarnwell::HarmonicScope scope (processor);
+            scope.setSize (scopeWidth, scopeHeight);
+            scope.setSnapshot (run.frame (0));
+            displaytest::KeptPicture screen (scope, scale);
+            for (int n = 1; n < 14; ++n)
+            {
+                scope.setSnapshot (run.frame (n));
+                const auto& shown = screen.update();
+                EXPECT_EQ (largestDifference (shown, screen.paintWhole(), shown.getBounds()), 0)
+                    << run.name << " frame " << n << " at " << scale;
+            }
+            // The same frame again changes nothing and asks for nothing.
+            scope.setSnapshot (run.frame (13));
+            EXPECT_FALSE (screen.anythingAsked()) << run.name << " at " << scale;
         }
-        // The same frame again changes nothing and asks for nothing.
-        scope.setSnapshot (movingFrame (13));
-        EXPECT_FALSE (screen.anythingAsked()) << scale;
-    }
 }
 
 // The readout in its layout slot: tuning bar from x = 10, 89 wide, at y = 50.
@@ -308,6 +340,43 @@ TEST_F (NoteReadoutTest, TheCutTurnsPinkBeyondHalfADecibel)
         EXPECT_EQ (red (brightest) - green (brightest) > 60, c.pink) << c.text << " " << describe (brightest);
         EXPECT_EQ (brightness (brightest) < 400, c.dim) << c.text << " " << describe (brightest);
     }
+}
+
+TEST_F (NoteReadoutTest, FollowsAnalysisCopiesAndRepaintsOnlyWhatItShowsChanging)
+{
+    tarnwell::NoteReadout readout;
+    readout.setSize (readoutWidth, readoutHeight);
+    struct Step
+    {
+        float cutDb;
+        bool smartOn, repaints;
+        const char* text;
+        bool pink;
+    };
+    const Step steps[] {
+        { -0.46f, true, true, "-0.5 dB", false },
+        { -0.46f, true, false, "-0.5 dB", false },   // the same copy again
+        { -0.54f, true, true, "-0.5 dB", true },     // the same text in the clash colour
+        { -0.6f, true, true, "-0.6 dB", true },
+        { -3.0f, false, true, "OFF", false },
+        { -6.0f, false, false, "OFF", false },       // the cut is not shown while SMART is off
+    };
+    for (const auto& step : steps)
+    {
+        SmartSnapshot snapshot;
+        snapshot.clashCutDb = step.cutDb;
+        EXPECT_EQ (readout.showAnalysis (snapshot, step.smartOn), step.repaints) << step.cutDb;
+        EXPECT_EQ (readout.getReading().cutText, step.text) << step.cutDb;
+        const auto image = render (readout);
+        EXPECT_EQ (count (image, cutLine, [] (juce::Colour c) { return red (c) - green (c) > 60; }) > 0, step.pink) << step.cutDb;
+    }
+
+    // A reading set by hand is replaced by the next copy even when that copy is the last one again.
+    readout.setReading (pitched (0.0f));
+    SmartSnapshot snapshot;
+    snapshot.clashCutDb = -6.0f;
+    EXPECT_TRUE (readout.showAnalysis (snapshot, false));
+    EXPECT_EQ (readout.getReading().noteText, "--");
 }
 
 TEST_F (NoteReadoutTest, NamesTheNoteAndItsTuning)
