@@ -72,6 +72,21 @@ struct HarmonicScope::Plot
 namespace
 {
 bool isDrawnPartial (float hz) noexcept { return hz >= lowestHz && hz <= highestHz; }
+
+/** visit (bar, weight) for each partial of the copy that lies on the plot, in the copy's order. */
+template <typename ScopePlot, typename Visit>
+void forEachDrawnPartial (const SmartSnapshot& copy, const ScopePlot& plot, Visit&& visit)
+{
+    const int numPartials = juce::jlimit (0, SmartSnapshot::maxPartials, static_cast<int> (copy.numPartials));
+    for (size_t i = 0; i < static_cast<size_t> (numPartials); ++i)
+    {
+        const float hz = copy.partialHz[i];
+        if (! isDrawnPartial (hz))
+            continue;
+        const float weight = juce::jlimit (0.0f, 1.0f, copy.partialWeight[i]);
+        visit (plot.partialBar (hz, weight), weight);
+    }
+}
 } // namespace
 
 HarmonicScope::HarmonicScope (TarnwellAudioProcessor& owner) : processor (owner)
@@ -120,18 +135,11 @@ ScopeFrameShapes HarmonicScope::makeShapes (const Plot& plot) const
         shapes.heardY[band] = plot.y (heldTailDb[band] + smoothedRemovedDb[band]);
         shapes.beforeY[band] = plot.y (heldTailDb[band]);
     }
-    const int numPartials = juce::jlimit (0, SmartSnapshot::maxPartials, static_cast<int> (snapshotCopy.numPartials));
-    for (size_t i = 0; i < static_cast<size_t> (numPartials); ++i)
-    {
-        const float hz = snapshotCopy.partialHz[i];
-        if (! isDrawnPartial (hz))
-            continue;
-        const float weight = juce::jlimit (0.0f, 1.0f, snapshotCopy.partialWeight[i]);
-        const auto bar = plot.partialBar (hz, weight);
+    forEachDrawnPartial (snapshotCopy, plot, [&shapes] (const Plot::Bar& bar, float weight) {
         const auto index = static_cast<size_t> (shapes.numBars++);
         shapes.bars[index] = bar.stem.getUnion (bar.dot);
         shapes.barWeights[index] = weight;
-    }
+    });
     if (snapshotCopy.pitchValid && snapshotCopy.noteHz > lowestHz)
         shapes.marker = plot.noteMarker (snapshotCopy.noteHz).getBounds();
     shapes.shaded = ! snapshotCopy.smartOn;
@@ -247,18 +255,11 @@ void HarmonicScope::paintSpectra (juce::Graphics& g, const Plot& plot)
 
 void HarmonicScope::paintPartialsAndNote (juce::Graphics& g, const Plot& plot) const
 {
-    const int numPartials = juce::jlimit (0, SmartSnapshot::maxPartials, static_cast<int> (snapshotCopy.numPartials));
-    for (size_t i = 0; i < static_cast<size_t> (numPartials); ++i)
-    {
-        const float hz = snapshotCopy.partialHz[i];
-        if (! isDrawnPartial (hz))
-            continue;
-        const float weight = juce::jlimit (0.0f, 1.0f, snapshotCopy.partialWeight[i]);
-        const auto bar = plot.partialBar (hz, weight);
+    forEachDrawnPartial (snapshotCopy, plot, [&g] (const Plot::Bar& bar, float weight) {
         g.setColour (withAlphaFraction (Palette::cyan, 0.35f + 0.6f * weight));
         g.fillRect (bar.stem);
         g.fillEllipse (bar.dot);
-    }
+    });
 
     if (snapshotCopy.pitchValid && snapshotCopy.noteHz > lowestHz)
     {
