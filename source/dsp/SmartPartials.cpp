@@ -137,7 +137,7 @@ void SmartPartials::detect (const std::vector<float>& dryMagnitude) noexcept
     {
         const float a = mag (b);
         peakBins[static_cast<size_t> (numPeaks)] = b;
-        numPeaks += static_cast<int> ((a >= threshold) & (a > mag (b - 1)) & (a >= mag (b + 1)));
+        numPeaks += static_cast<int> (a >= threshold) * static_cast<int> (a > mag (b - 1)) * static_cast<int> (a >= mag (b + 1));
     }
 
     // A partial must stand out from its surroundings, not just be a ripple on a broad hump:

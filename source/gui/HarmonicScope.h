@@ -42,7 +42,7 @@ private:
     void paintPartialsAndNote (juce::Graphics& g, const Plot& plot) const;
     void paintLegend (juce::Graphics& g) const;
 
-    TarnwellAudioProcessor& processor;
+    [[maybe_unused]] TarnwellAudioProcessor& processor;
     SmartSnapshot snapshotCopy;
     std::array<float, SmartSnapshot::numBands> heldTailDb {};
     std::array<float, SmartSnapshot::numBands> smoothedRemovedDb {};

@@ -45,7 +45,7 @@ private:
     void paintHighs (juce::Graphics& g, const Plot& plot, double startSeconds, float startDb, double decaySeconds) const;
     void paintEarlyStructure (juce::Graphics& g, const Plot& plot, int type) const;
 
-    TarnwellAudioProcessor& processor;
+    [[maybe_unused]] TarnwellAudioProcessor& processor;
     Values shownValues {};
     float levelDb = -90.0f;
     CachedBackdrop backdrop;   // everything but the wet level bar, painted again when a value changes

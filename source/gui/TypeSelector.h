@@ -40,7 +40,7 @@ private:
     float rowHeight() const noexcept;
     void paintRow (juce::Graphics& g, int row);
 
-    TarnwellAudioProcessor& processor;
+    [[maybe_unused]] TarnwellAudioProcessor& processor;
     juce::ParameterAttachment typeAttachment;
     int selectedIndex = 1;
     int hoveredIndex = -1;
