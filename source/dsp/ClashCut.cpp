@@ -195,12 +195,12 @@ void ClashCut::buildClashMask (const SmartPartials& partials, float maxCutDb) no
     }
     anyBinCut = deepestCut < 0.0f;
 
-    // 10^(dB / 20), four bins at a time (the last four end on maxBin, overlapping the ones
-    // before, which only writes the same gains again). e^0 is exactly 1, so bins without a
-    // cut keep a gain of exactly 1.
     // With no cut left the gains are all 1 from the last frame that worked them out.
     if (! anyBinCut && gainsAreUnity)
         return;
+    // 10^(dB / 20), four bins at a time (the last four end on maxBin, overlapping the ones
+    // before, which only writes the same gains again). e^0 is exactly 1, so bins without a
+    // cut keep a gain of exactly 1.
     const Float4 toNepers = Float4::broadcast (decibelsToNepers);
     for (int first = 1; first <= maxBin; first += 4)
     {

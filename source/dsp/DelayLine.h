@@ -202,15 +202,10 @@ public:
         const size_t first = std::min (total, length() - writeIndex);
         std::memcpy (buffer.data() + writeIndex, source, first * sizeof (float));
         if (first < total)
-        {
-            // Across the end: the rest from the start, and the start's copy behind the end.
-            std::memcpy (buffer.data(), source + first, (total - first) * sizeof (float));
+            std::memcpy (buffer.data(), source + first, (total - first) * sizeof (float));   // across the end
+        // The start's copy behind the end, where the run wrote the start.
+        if (first < total || writeIndex < guard)
             std::memcpy (buffer.data() + length(), buffer.data(), guard * sizeof (float));
-        }
-        else if (writeIndex < guard)
-        {
-            std::memcpy (buffer.data() + length(), buffer.data(), guard * sizeof (float));
-        }
         writeIndex = (writeIndex + total) & mask;
     }
 

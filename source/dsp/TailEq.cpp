@@ -120,29 +120,26 @@ void TailEq::filterRun (float* left, float* right, int count) noexcept
             left[n] = highCutIn ? pL : l;
             right[n] = highCutIn ? pR : r;
         }
-        highPassLeft = hpL;
-        highPassRight = hpR;
-        lowPassLeft = lpL;
-        lowPassRight = lpR;
-        return;
     }
-
-    for (int n = 0; n < count; ++n)
+    else
     {
-        lowOn = smoothToward (lowOn, lowCutOnTarget, onOffCoefficient);
-        highOn = smoothToward (highOn, highCutOnTarget, onOffCoefficient);
+        for (int n = 0; n < count; ++n)
+        {
+            lowOn = smoothToward (lowOn, lowCutOnTarget, onOffCoefficient);
+            highOn = smoothToward (highOn, highCutOnTarget, onOffCoefficient);
 
-        // Every section runs even while faded out, so switching back on has no stale state.
-        const float x = left[n], y = right[n];
-        const float hL = hpL.process (x);
-        const float hR = hpR.process (y);
-        const float l = x + (hL - x) * lowOn;
-        const float r = y + (hR - y) * lowOn;
+            // Every section runs even while faded out, so switching back on has no stale state.
+            const float x = left[n], y = right[n];
+            const float hL = hpL.process (x);
+            const float hR = hpR.process (y);
+            const float l = x + (hL - x) * lowOn;
+            const float r = y + (hR - y) * lowOn;
 
-        const float pL = lpL.process (l);
-        const float pR = lpR.process (r);
-        left[n] = l + (pL - l) * highOn;
-        right[n] = r + (pR - r) * highOn;
+            const float pL = lpL.process (l);
+            const float pR = lpR.process (r);
+            left[n] = l + (pL - l) * highOn;
+            right[n] = r + (pR - r) * highOn;
+        }
     }
     highPassLeft = hpL;
     highPassRight = hpR;
