@@ -3,10 +3,10 @@
 // its worst case: all three algorithms running at once after two quick switches.
 // "realtime": seconds of audio per second of CPU.
 
-#include "dsp/PlateReverb.h"
-#include "dsp/ReverbEngine.h"
-#include "dsp/SpringReverb.h"
-#include "dsp/TailEq.h"
+#include "dsp/algorithms/PlateReverb.h"
+#include "dsp/engine/ReverbEngine.h"
+#include "dsp/algorithms/SpringReverb.h"
+#include "dsp/engine/TailEq.h"
 
 #include <benchmark/benchmark.h>
 

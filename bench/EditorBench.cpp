@@ -11,10 +11,10 @@
 //                    Needs a display large enough for 200 %:
 //   xvfb-run -a -s "-screen 0 2560x1600x24 -noreset" build/tarnwell-juce-bench --benchmark_filter=editor
 
-#include "PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "VirtualDisplay.h"
-#include "gui/TarnwellAudioProcessorEditor.h"
-#include "gui/ZoomableEditor.h"
+#include "gui/panel/TarnwellAudioProcessorEditor.h"
+#include "gui/panel/ZoomableEditor.h"
 
 #include <benchmark/benchmark.h>
 

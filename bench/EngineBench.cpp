@@ -1,7 +1,7 @@
 // Whole-engine cost at 48 kHz stereo, as a DAW would run it (256-sample chunks): per algorithm,
 // and what the ducker adds. Reported as "realtime": seconds of audio per second of CPU.
 
-#include "dsp/ReverbEngine.h"
+#include "dsp/engine/ReverbEngine.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // ROOM alone at 48 kHz stereo in 256-sample blocks, as the engine runs it: the algorithm's own
 // cost without the engine.
 
-#include "dsp/RoomReverb.h"
+#include "dsp/algorithms/RoomReverb.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,9 +3,9 @@
 // FFT it is built on (JuceFftBench.cpp, in tarnwell-juce-bench, runs JUCE's transform the same way).
 // "realtime": seconds of audio per second of CPU. "smart_over_room": SMART's CPU time over ROOM's.
 
-#include "dsp/RealFft.h"
-#include "dsp/RoomReverb.h"
-#include "dsp/SmartAnalyser.h"
+#include "dsp/core/RealFft.h"
+#include "dsp/algorithms/RoomReverb.h"
+#include "dsp/smart/SmartAnalyser.h"
 
 #include <benchmark/benchmark.h>
 

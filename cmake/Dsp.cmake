@@ -1,6 +1,6 @@
 # The DSP (source/dsp): plain C++ on the standard library, no JUCE. One static library that the
 # plug-in library links, and that the DSP tests and benchmarks link alone.
-file(GLOB TARNWELL_DSP_SOURCES CONFIGURE_DEPENDS
+file(GLOB_RECURSE TARNWELL_DSP_SOURCES CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/source/dsp/*.cpp ${PROJECT_SOURCE_DIR}/source/dsp/*.h)
 add_library(tarnwell-dsp STATIC ${TARNWELL_DSP_SOURCES})
 target_include_directories(tarnwell-dsp PUBLIC ${PROJECT_SOURCE_DIR}/source)

@@ -2,10 +2,9 @@ find_package(GTest CONFIG REQUIRED)
 find_package(Threads REQUIRED)
 include(GoogleTest)
 
-# The DSP's tests (tests/unit/dsp, tests/unit/smart) need no JUCE: they link the DSP library
+# The DSP's tests (tests/unit/dsp and its sub-folders) need no JUCE: they link the DSP library
 # and GoogleTest alone, so a JUCE include that creeps into the DSP fails their build.
-file(GLOB TARNWELL_DSP_TEST_SOURCES CONFIGURE_DEPENDS
-    ${PROJECT_SOURCE_DIR}/tests/unit/dsp/*.cpp ${PROJECT_SOURCE_DIR}/tests/unit/smart/*.cpp)
+file(GLOB_RECURSE TARNWELL_DSP_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/unit/dsp/*.cpp)
 add_executable(tarnwell-dsp-tests ${TARNWELL_DSP_TEST_SOURCES})
 target_link_libraries(tarnwell-dsp-tests PRIVATE tarnwell-dsp GTest::gtest GTest::gtest_main Threads::Threads)
 target_include_directories(tarnwell-dsp-tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
@@ -46,7 +45,7 @@ gtest_discover_tests(tarnwell-host-test DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 
 # The ThreadSanitizer leg: the analysis feed with a real reader thread. It needs the DSP only,
 # so it is built alone instead of a second checked copy of JUCE.
 if(TARNWELL_SANITIZE MATCHES "thread")
-    set(TARNWELL_FEED_TEST_SOURCES ${PROJECT_SOURCE_DIR}/tests/unit/smart/AnalysisFeedThreadTest.cpp)
+    set(TARNWELL_FEED_TEST_SOURCES ${PROJECT_SOURCE_DIR}/tests/unit/dsp/smart/AnalysisFeedThreadTest.cpp)
     add_executable(tarnwell-feed-tests ${TARNWELL_FEED_TEST_SOURCES})
     target_include_directories(tarnwell-feed-tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     target_link_libraries(tarnwell-feed-tests PRIVATE tarnwell-dsp GTest::gtest GTest::gtest_main Threads::Threads)

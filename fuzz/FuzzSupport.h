@@ -3,7 +3,7 @@
 // What the fuzz targets share: a finding is any crash, hang or sanitizer report, and also a
 // parameter that a parser left non-finite or outside its range (reported by abort()).
 
-#include "PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 #include <cmath>
 #include <cstdio>

@@ -16,12 +16,10 @@ build_dir=${TARNWELL_FUZZ_BUILD_DIR:-build-fuzz}
 seconds=${FUZZ_SECONDS:-30}
 seed=${FUZZ_SEED:-1}
 fuzz_jobs=${FUZZ_JOBS:-1}
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 
 CC=clang CXX=clang++ cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DTARNWELL_BUILD_FUZZERS=ON \
     -DTARNWELL_SANITIZE=address,undefined -DTARNWELL_BUILD_TESTS=OFF -DTARNWELL_BUILD_BENCH=OFF \
-    -DTARNWELL_BUILD_TOOLS=OFF "${launcher[@]}"
+    -DTARNWELL_BUILD_TOOLS=OFF
 cmake --build "$build_dir" -j"$(nproc)" --target tarnwell-fuzz-state tarnwell-fuzz-vst3-state \
     tarnwell-fuzz-preset tarnwell-fuzz-seeds
 

@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake pkg-config
+    ccache                       # reuses compiled objects across build folders and fresh clones
     juce-modules-source          # JUCE 7 modules and CMake support (pulls in X11, ALSA, freetype... headers)
     libgtest-dev                 # unit and host tests
     libbenchmark-dev             # benchmarks

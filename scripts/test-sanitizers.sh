@@ -9,11 +9,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Release -DTARNWELL_SANITIZE=address,undefined \
-    -DTARNWELL_AVX2_COPIES=OFF -DTARNWELL_BUILD_BENCH=OFF "${launcher[@]}"
+    -DTARNWELL_AVX2_COPIES=OFF -DTARNWELL_BUILD_BENCH=OFF
 cmake --build build-asan -j"$jobs" --target tarnwell-dsp-tests tarnwell-tests tarnwell-host-test
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -29,6 +27,6 @@ ASAN_OPTIONS=${ASAN_OPTIONS/detect_leaks=1/detect_leaks=0} \
 # Without the AVX2 copies here too: their load-time resolvers run before ThreadSanitizer's
 # runtime is set up and crash the program at start.
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Release -DTARNWELL_SANITIZE=thread \
-    -DTARNWELL_AVX2_COPIES=OFF -DTARNWELL_BUILD_BENCH=OFF "${launcher[@]}"
+    -DTARNWELL_AVX2_COPIES=OFF -DTARNWELL_BUILD_BENCH=OFF
 cmake --build build-tsan -j"$jobs" --target tarnwell-feed-tests
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --test-dir build-tsan --output-on-failure --no-tests=error -L threads

@@ -5,7 +5,7 @@
 // really silences it.
 
 #include "TestSignals.h"
-#include "dsp/EngineParameters.h"
+#include "dsp/engine/EngineParameters.h"
 
 #include <gtest/gtest.h>
 

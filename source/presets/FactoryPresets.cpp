@@ -1,6 +1,6 @@
 #include "presets/FactoryPresets.h"
 
-#include "Parameters.h"
+#include "plugin/Parameters.h"
 
 #include <array>
 #include <cmath>

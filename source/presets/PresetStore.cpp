@@ -1,6 +1,6 @@
 #include "presets/PresetStore.h"
 
-#include "XmlLimits.h"
+#include "presets/XmlLimits.h"
 #include "presets/AppDataFolder.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 // Writes the whole editor, as a host would show it, to PNG files at 100 % and 200 %:
 //   tarnwell-editor-shot [folder]     ->  folder/editor-100.png, folder/editor-200.png
 
-#include "PluginProcessor.h"
-#include "gui/TarnwellAudioProcessorEditor.h"
-#include "gui/ZoomableEditor.h"
+#include "plugin/PluginProcessor.h"
+#include "gui/panel/TarnwellAudioProcessorEditor.h"
+#include "gui/panel/ZoomableEditor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -13,7 +13,7 @@
 
 #include "../render/DemoPhrase.h"
 
-#include "PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

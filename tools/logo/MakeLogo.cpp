@@ -3,7 +3,7 @@
 // commit the PNG it writes:  tarnwell-logo resources/images/BrindlewoodLogo.png [preview.png]
 // The optional preview shows the logo on the panel's dark background, to look at.
 
-#include "gui/EmbeddedTypefaces.h"
+#include "gui/look/EmbeddedTypefaces.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,6 +1,6 @@
 #include "DemoPhrase.h"
 
-#include "dsp/Constants.h"
+#include "dsp/core/Constants.h"
 
 #include <cmath>
 

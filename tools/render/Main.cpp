@@ -4,7 +4,7 @@
 #include "DemoPhrase.h"
 #include "OfflineRenderer.h"
 #include "ParameterSetter.h"
-#include "PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "PresetArguments.h"
 #include "RenderOptions.h"
 

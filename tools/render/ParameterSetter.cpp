@@ -1,6 +1,6 @@
 #include "ParameterSetter.h"
 
-#include "Parameters.h"
+#include "plugin/Parameters.h"
 
 namespace
 {

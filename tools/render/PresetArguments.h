@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "RenderOptions.h"
 
 /** --preset / --preset-file: applied before the --set values. Empty string on success. */

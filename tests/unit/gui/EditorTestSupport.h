@@ -2,9 +2,9 @@
 
 // Opens the whole editor (window and panel) on a screen of a chosen size.
 
-#include "PluginProcessor.h"
-#include "gui/TarnwellAudioProcessorEditor.h"
-#include "gui/ZoomableEditor.h"
+#include "plugin/PluginProcessor.h"
+#include "gui/panel/TarnwellAudioProcessorEditor.h"
+#include "gui/panel/ZoomableEditor.h"
 
 #include "GuiTestSupport.h"
 

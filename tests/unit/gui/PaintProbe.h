@@ -4,7 +4,7 @@
 // and the few colour measures the tests compare.
 
 #include "GuiTestSupport.h"
-#include "PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

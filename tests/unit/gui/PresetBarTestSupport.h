@@ -4,7 +4,7 @@
 // user preset folder is a fresh temporary one.
 
 #include "GuiTestSupport.h"
-#include "gui/PresetBar.h"
+#include "gui/presets/PresetBar.h"
 #include "unit/presets/PresetTestSupport.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 // Host projects and presets that were damaged or edited by hand: whatever numbers they carry,
 // every parameter ends up finite and inside its range before the engine sees it.
 
-#include "PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 #include "TestSignals.h"
 

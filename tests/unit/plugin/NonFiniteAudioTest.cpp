@@ -1,7 +1,7 @@
 // A glitching upstream plug-in or a broken file can hand the plug-in NaN, infinite or absurdly
 // large samples. The output must stay finite, and the tail must die away as after any sound.
 
-#include "PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 #include "TestSignals.h"
 

@@ -6,7 +6,7 @@
 // TARNWELL_STRESS_SECONDS sets the length in seconds of audio (the sanitizer leg runs minutes);
 // TARNWELL_STRESS_SEED picks another session.
 
-#include "PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 #include "RealtimeCounters.h"
 

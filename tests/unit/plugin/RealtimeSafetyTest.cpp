@@ -1,6 +1,6 @@
 // The audio thread must never allocate or take a lock (counters: RealtimeCounters.h).
 
-#include "PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 #include "RealtimeCounters.h"
 #include "TestSignals.h"

@@ -3,7 +3,7 @@
 // Helpers for the preset tests: a processor whose user preset folder lives in a fresh
 // temporary directory, never in the real per-user one.
 
-#include "PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "presets/PresetStore.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "dsp/engine/Ducker.h"
+#include "dsp/engine/EngineParameters.h"
+#include "dsp/engine/OutputStage.h"
+#include "dsp/algorithms/PlateReverb.h"
+#include "dsp/engine/PreDelay.h"
+#include "dsp/algorithms/RoomReverb.h"
+#include "dsp/smart/SmartAnalyser.h"
+#include "dsp/algorithms/SpringReverb.h"
+#include "dsp/engine/TailEq.h"
+
+#include <array>
+#include <cstdint>
+
+namespace tarnwell
+{
+
+/** All wet-signal state of one plug-in instance, in signal order: pre-delay, the three
+    algorithms side by side (so a tail rings out after a switch), tail EQ, SMART, then the
+    ducker and the output stage that mix the wet into the dry. */
+class ReverbEngine
+{
+public:
+    static constexpr int maxChunk = 256;
+    static constexpr int numAlgorithms = 3;
+
+    /** Sizes and clears everything; there is no separate reset. May allocate. */
+    void prepare (double newSampleRate);
+
+    /** Processes 1..maxChunk samples of both channels in place. Input samples that are not
+        finite count as silence and the rest are held within +-inputLimit; parameters are held
+        inside their ranges (NaN takes the default). An algorithm whose state goes non-finite
+        starts afresh, and the output is always finite. */
+    void process (float* left, float* right, int numSamples, const EngineParameters& parameters) noexcept;
+
+    double getSampleRate() const noexcept { return sampleRate; }
+    bool isActive (int algorithm) const noexcept { return active[static_cast<size_t> (algorithm)]; }
+    /** The delay the wet line runs at now, in samples (with SMART, one analysis frame less). */
+    float getPreDelaySamples() const noexcept { return preDelay.getDelaySamples(); }
+
+    const SmartAnalyser& getSmartAnalyser() const noexcept { return smartAnalyser; }
+    SmartAnalyser& getSmartAnalyser() noexcept { return smartAnalyser; }
+
+    /** Largest output and wet samples since the caller last reset them. */
+    const OutputStage::Peaks& getPeaks() const noexcept { return outputStage.getPeaks(); }
+    void resetPeaks() noexcept { outputStage.resetPeaks(); }
+
+private:
+    /** A deselected algorithm's input fades over this time, so its tail rings on. */
+    static constexpr double algorithmFadeSeconds = 0.02;
+    /** A deselected algorithm stops running after this much silence... */
+    static constexpr double switchOffAfterSeconds = 0.25;
+    /** ...where silence means no output sample above -100 dBFS. */
+    static constexpr float silentPeak = 0.00001f;
+    /** SMART's deepest cut at full strength. */
+    static constexpr float smartMaxCutDb = 20.0f;
+    /** Output trims that bring the three algorithms to a similar loudness. */
+    static constexpr std::array<float, numAlgorithms> algorithmGain { 1.11f, 1.0f, 1.61f };
+
+    void updateTargets (const EngineParameters& parameters, int selected, float preDelaySamples) noexcept;
+    void runAlgorithms (int numSamples, int selected, const AlgorithmParameters& algorithmParameters) noexcept;
+    template <typename Algorithm>
+    float runAlgorithm (Algorithm& algorithm, int index, int numSamples, float fadeTarget,
+                        const AlgorithmParameters& algorithmParameters) noexcept;
+    /** Clears every delay, filter and smoother as prepare does, without sizing anything. */
+    void clearState() noexcept;
+
+    double sampleRate = 44100.0;
+    PreDelay preDelay;
+    RoomReverb roomReverb;
+    PlateReverb plateReverb;
+    SpringReverb springReverb;
+    TailEq tailEq;
+    SmartAnalyser smartAnalyser;
+    Ducker ducker;
+    OutputStage outputStage;
+
+    std::array<float, maxChunk> preDelayedLeft {}, preDelayedRight {};
+    std::array<float, maxChunk> wetLeft {}, wetRight {};
+    // One algorithm's faded input and its output, for the chunk being run.
+    std::array<float, maxChunk> algorithmInLeft {}, algorithmInRight {}, algorithmOutLeft {}, algorithmOutRight {};
+    // The dry mid SMART listens to, and the cleaned wet it returns, for the chunk.
+    std::array<float, maxChunk> dryMid {}, cleanLeft {}, cleanRight {};
+    std::array<float, maxChunk> duckGains {};
+
+    std::array<bool, numAlgorithms> active {};
+    std::array<float, numAlgorithms> fade {};
+    std::array<int32_t, numAlgorithms> silentSamples {};
+    float fadeStep = 0.0f;
+    int32_t switchOffAfterSamples = 0;
+    bool firstBlock = true;
+};
+
+} // namespace tarnwell

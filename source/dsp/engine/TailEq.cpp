@@ -1,0 +1,152 @@
+#include "dsp/engine/TailEq.h"
+
+#include "dsp/core/Constants.h"
+#include "dsp/core/Primitives.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarnwell
+{
+namespace
+{
+// Time constant of a cutoff's glide toward its knob.
+constexpr double glideSeconds = 0.03;
+// Time constant of a filter's fade when it is switched on or off.
+constexpr double switchFadeSeconds = 0.02;
+// Coefficients are redesigned at most once per this many samples while a cutoff moves.
+constexpr int32_t glideInterval = 16;
+// A glide step smaller than this fraction of the cutoff is not worth a redesign.
+constexpr float restThreshold = 0.0001f;
+} // namespace
+
+void TailEq::prepare (double newSampleRate)
+{
+    sampleRate = newSampleRate;
+    highCutLimit = static_cast<float> (std::min (0.45 * sampleRate, 20000.0));
+    // The glide's time constant, applied once per glide interval.
+    glideCoefficient = static_cast<float> (1.0 - std::exp (-glideInterval / (glideSeconds * sampleRate)));
+    onOffCoefficient = smoothingCoefficient (switchFadeSeconds, sampleRate);
+    clear();
+    glideCounter = 0;
+    needsInit = true;
+}
+
+void TailEq::clear() noexcept
+{
+    highPassLeft.clear();
+    highPassRight.clear();
+    lowPassLeft.clear();
+    lowPassRight.clear();
+}
+
+void TailEq::setTargets (float lowCut, float highCut) noexcept
+{
+    lowCutTarget = std::clamp (lowCut, 20.0f, 1000.0f);
+    highCutTarget = std::clamp (highCut, 1000.0f, highCutLimit);
+    // "Off" is decided on the knob values, before clamping.
+    lowCutOnTarget = lowCut > offBelowHz ? 1.0f : 0.0f;
+    highCutOnTarget = highCut < offAboveHz ? 1.0f : 0.0f;
+
+    if (needsInit)
+    {
+        lowCutCurrent = lowCutTarget;
+        highCutCurrent = highCutTarget;
+        lowCutOnCurrent = lowCutOnTarget;
+        highCutOnCurrent = highCutOnTarget;
+        updateCoefficients();
+        needsInit = false;
+    }
+}
+
+void TailEq::updateCoefficients() noexcept
+{
+    highPassLeft.design (Biquad::Kind::highPass, sampleRate, lowCutCurrent, butterworthQ);
+    highPassRight.design (Biquad::Kind::highPass, sampleRate, lowCutCurrent, butterworthQ);
+    lowPassLeft.design (Biquad::Kind::lowPass, sampleRate, highCutCurrent, butterworthQ);
+    lowPassRight.design (Biquad::Kind::lowPass, sampleRate, highCutCurrent, butterworthQ);
+}
+
+void TailEq::processBlock (float* left, float* right, int numSamples) noexcept
+{
+    int done = 0;
+    while (done < numSamples)
+    {
+        if (++glideCounter >= glideInterval)
+        {
+            glideCounter = 0;
+            glideStep();
+        }
+        // Filter up to the sample before the next glide step is due.
+        const int count = std::min (numSamples - done, glideInterval - glideCounter);
+        filterRun (left + done, right + done, count);
+        glideCounter += count - 1;
+        done += count;
+    }
+}
+
+void TailEq::glideStep() noexcept
+{
+    // Geometric steps: equal musical distance per step, whatever the range.
+    const float newLow = lowCutCurrent * std::pow (lowCutTarget / lowCutCurrent, glideCoefficient);
+    const float newHigh = highCutCurrent * std::pow (highCutTarget / highCutCurrent, glideCoefficient);
+    if (std::abs (newLow - lowCutCurrent) > restThreshold * lowCutCurrent
+        || std::abs (newHigh - highCutCurrent) > restThreshold * highCutCurrent)
+    {
+        lowCutCurrent = newLow;
+        highCutCurrent = newHigh;
+        updateCoefficients();
+    }
+}
+
+void TailEq::filterRun (float* left, float* right, int count) noexcept
+{
+    // Local copies keep the sections' state in registers through the run.
+    Biquad hpL = highPassLeft, hpR = highPassRight, lpL = lowPassLeft, lpR = lowPassRight;
+    float lowOn = lowCutOnCurrent, highOn = highCutOnCurrent;
+    if (lowOn == lowCutOnTarget && highOn == highCutOnTarget)
+    {
+        // Both switches settled: each filter is simply in or out, no fade to work out.
+        const bool lowCutIn = lowOn == 1.0f, highCutIn = highOn == 1.0f;
+        for (int n = 0; n < count; ++n)
+        {
+            const float x = left[n], y = right[n];
+            const float hL = hpL.process (x);
+            const float hR = hpR.process (y);
+            const float l = lowCutIn ? hL : x;
+            const float r = lowCutIn ? hR : y;
+            const float pL = lpL.process (l);
+            const float pR = lpR.process (r);
+            left[n] = highCutIn ? pL : l;
+            right[n] = highCutIn ? pR : r;
+        }
+    }
+    else
+    {
+        for (int n = 0; n < count; ++n)
+        {
+            lowOn = smoothToward (lowOn, lowCutOnTarget, onOffCoefficient);
+            highOn = smoothToward (highOn, highCutOnTarget, onOffCoefficient);
+
+            // Every section runs even while faded out, so switching back on has no stale state.
+            const float x = left[n], y = right[n];
+            const float hL = hpL.process (x);
+            const float hR = hpR.process (y);
+            const float l = x + (hL - x) * lowOn;
+            const float r = y + (hR - y) * lowOn;
+
+            const float pL = lpL.process (l);
+            const float pR = lpR.process (r);
+            left[n] = l + (pL - l) * highOn;
+            right[n] = r + (pR - r) * highOn;
+        }
+    }
+    highPassLeft = hpL;
+    highPassRight = hpR;
+    lowPassLeft = lpL;
+    lowPassRight = lpR;
+    lowCutOnCurrent = lowOn;
+    highCutOnCurrent = highOn;
+}
+
+} // namespace tarnwell

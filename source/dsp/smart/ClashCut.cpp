@@ -1,0 +1,340 @@
+#include "dsp/smart/ClashCut.h"
+
+#include "dsp/smart/SmartPartials.h"
+
+#include "dsp/core/Constants.h"
+#include "dsp/core/AlsoForAvx2.h"
+#include "dsp/core/Float4.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarnwell
+{
+
+namespace
+{
+constexpr float decibelsToNepers = 0.11512925464970229f;   // ln(10) / 20
+
+/** Whether a partial is one of the harmonics of fundamentalHz: within 3 % of the fundamental
+    per harmonic number, as the pitch confirmation counts them, and never wider than a quarter
+    of the spacing, so that high partials do not lie on every series. */
+bool onHarmonicSeries (float partialHz, float fundamentalHz) noexcept
+{
+    if (fundamentalHz <= 0.0f)
+        return false;
+    const float n = std::round (partialHz / fundamentalHz);
+    return n >= 1.0f && std::abs (partialHz - n * fundamentalHz) < std::min (0.03f * n, 0.25f) * fundamentalHz;
+}
+
+} // namespace
+
+void ClashCut::prepare (int order, float newBinWidth, double framePeriod)
+{
+    const int n = 1 << order;
+    fftSize = n;
+    numBins = n / 2 + 1;
+    binWidth = newBinWidth;
+    stereoFft.prepare (order);
+
+    synthesisWindow.assign (static_cast<size_t> (n), 0.0f);
+    for (int i = 0; i < n; ++i)
+        synthesisWindow[static_cast<size_t> (i)] = static_cast<float> (std::sin (pi * i / n));
+    overlapGain = 0.5f;
+    uncutWindow.assign (static_cast<size_t> (n), 0.0f);
+    for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+        uncutWindow[i] = synthesisWindow[i] * synthesisWindow[i] * overlapGain;
+
+    wetPair.resize (n);
+    for (auto* perBin : { &tailPower, &cutDb, &binGain, &bandWeight })
+        perBin->assign (static_cast<size_t> (numBins), 0.0f);
+    for (auto* map : { &roughness, &protection, &heldProtection })
+        map->assign (static_cast<size_t> (numBins + 2), 0.0f);
+
+    maxBin = std::min (static_cast<int> (9500.0f / binWidth), numBins - 2);
+
+    // The cut fades in from 110 Hz to 220 Hz and out from 6.5 kHz to 9.5 kHz, so the bottom
+    // and the air of the tail are never touched.
+    for (int b = 0; b < numBins; ++b)
+    {
+        const float f = static_cast<float> (b) * binWidth;
+        bandWeight[static_cast<size_t> (b)] = std::clamp ((f - 110.0f) / 110.0f, 0.0f, 1.0f)
+                                            * std::clamp ((9500.0f - f) / 3000.0f, 0.0f, 1.0f);
+    }
+
+    attackCoeff = static_cast<float> (1.0 - std::exp (-framePeriod / 0.015));
+    releaseCoeff = static_cast<float> (1.0 - std::exp (-framePeriod / 0.16));
+    protectionDecay = static_cast<float> (std::exp (-framePeriod / 0.22));
+    depthCoeff = static_cast<float> (1.0 - std::exp (-framePeriod / 0.05));
+
+    reset();
+}
+
+void ClashCut::reset() noexcept
+{
+    for (auto* v : { &tailPower, &roughness, &protection, &heldProtection, &cutDb })
+        std::fill (v->begin(), v->end(), 0.0f);
+    std::fill (binGain.begin(), binGain.end(), 1.0f);
+    maxCutSmoothed = 0.0f;
+    anyBinCut = false;
+    gainsAreUnity = true;
+}
+
+TARNWELL_ALSO_FOR_AVX2
+void ClashCut::buildClashMask (const SmartPartials& partials, float maxCutDb) noexcept
+{
+    std::fill (roughness.begin(), roughness.end(), 0.0f);
+    std::fill (protection.begin(), protection.end(), 0.0f);
+
+    const NoteChangeTracker& noteTracker = partials.getNoteTracker();
+    const bool noteChanged = partials.hasNoteChanged();
+    const int numPartials = partials.getNumPartials();
+    const bool handingOver = noteTracker.isHandingOver();
+    const float previousNoteHz = noteTracker.getPreviousNoteHz(), newNoteHz = noteTracker.getNoteHz();
+
+    for (int i = 0; i < numPartials; ++i)
+    {
+        const float w = partials.getClashWeight (i);
+        if (w < 0.02f)
+            continue;
+        const float p = partials.getPartialHz (i);
+        // Right next to the partial, where its own vibrato wanders, it roughens the tail by the
+        // weight it is shown with; beyond its protected width by the gentler clash weight.
+        const float nearWeight = partials.getPartialWeight (i);
+
+        // Dissonance of two pure tones, scaled to the frequency of the partial: roughest about
+        // 26 Hz away from 440 Hz, nothing left beyond the reach.
+        const float s = 0.24f / (0.0207f * p + 18.96f);
+        const float reach = 1.2f / s;
+        const int first = std::max (static_cast<int> ((p - reach) / binWidth), 1);
+        const int last = std::min (static_cast<int> ((p + reach) / binWidth), maxBin) + 1;
+        // While a new note takes over, the old note's own partials (its release) still beat
+        // against it but keep nothing of the tail. One that shares the analysis bins of a new
+        // partial (within the protected width) stands in for it: it protects where the new
+        // partial lies, not its own surroundings.
+        float protectedHz = p;
+        float protectionDepth = std::min (4.0f * w, 1.0f);
+        if (handingOver && onHarmonicSeries (p, previousNoteHz) && ! onHarmonicSeries (p, newNoteHz))
+        {
+            const float newPartialHz = std::max (std::round (p / newNoteHz), 1.0f) * newNoteHz;
+            if (std::abs (p - newPartialHz) < 2.0f * binWidth)
+                protectedHz = newPartialHz;
+            else
+                protectionDepth = 0.0f;
+        }
+
+        // Walk outward from the partial on both sides: each bin further away multiplies the two
+        // exponentials by a fixed factor, which spares two exponentials per bin.
+        const float rate1 = -3.51f * s, rate2 = -5.75f * s;
+        const float step1 = std::exp (rate1 * binWidth), step2 = std::exp (rate2 * binWidth);
+        const int above = std::max (static_cast<int> (std::ceil (p / binWidth)), first);
+        const float nearWidth = 2.0f * binWidth;
+        const auto addRoughness = [&] (int b, float fallOff1, float fallOff2) {
+            const float fromPartial = std::abs (static_cast<float> (b) * binWidth - p);
+            roughness[static_cast<size_t> (b)] += std::max (0.0f, 5.54f * (fallOff1 - fallOff2)) * (fromPartial < nearWidth ? nearWeight : w);
+        };
+
+        if (above <= last)
+        {
+            const float x = static_cast<float> (above) * binWidth - p;
+            float e1 = std::exp (rate1 * x), e2 = std::exp (rate2 * x);
+            for (int b = above; b <= last; ++b, e1 *= step1, e2 *= step2)
+                addRoughness (b, e1, e2);
+        }
+        const int below = std::min (above - 1, last);
+        if (below >= first)
+        {
+            const float x = p - static_cast<float> (below) * binWidth;
+            float e1 = std::exp (rate1 * x), e2 = std::exp (rate2 * x);
+            for (int b = below; b >= first; --b, e1 *= step1, e2 *= step2)
+                addRoughness (b, e1, e2);
+        }
+
+        // The partial itself and its nearest bins are what the tail should keep: full protection
+        // within one bin width, none from two.
+        if (protectionDepth > 0.0f)
+        {
+            const float centre = protectedHz / binWidth;
+            const int from = std::max (static_cast<int> (centre) - 2, first);
+            const int to = std::min (static_cast<int> (centre) + 3, last);
+            for (int b = from; b <= to; ++b)
+            {
+                const float x = std::abs (static_cast<float> (b) * binWidth - protectedHz);
+                const float near = std::clamp ((nearWidth - x) / binWidth, 0.0f, 1.0f);
+                protection[static_cast<size_t> (b)] = std::max (protection[static_cast<size_t> (b)], protectionDepth * near);
+            }
+        }
+    }
+
+    maxCutSmoothed += (maxCutDb - maxCutSmoothed) * depthCoeff;
+    if (std::abs (maxCutDb - maxCutSmoothed) < releasedCutDb)
+        maxCutSmoothed = maxCutDb;
+
+    // Protection lingers after a partial disappears (vibrato, a chorus's dropouts), but not
+    // across a change of note: the lingering protection belongs to the old one.
+    if (noteChanged)
+        std::copy (protection.begin(), protection.end(), heldProtection.begin());
+
+    float deepestCut = 0.0f;
+    for (int b = 1; b <= maxBin; ++b)
+    {
+        const auto bin = static_cast<size_t> (b);
+        heldProtection[bin] = std::max (heldProtection[bin] * protectionDecay, protection[bin]);
+
+        const float smoothedRoughness = 0.25f * roughness[bin - 1] + 0.5f * roughness[bin] + 0.25f * roughness[bin + 1];
+        const float amount = std::min (smoothedRoughness * (1.0f - heldProtection[bin]) * bandWeight[bin] * 1.4f, 1.0f);
+        const float target = -amount * maxCutSmoothed;
+
+        // Cuts close in fast (15 ms) and open slowly (160 ms), so they do not pump. A cut that
+        // has all but opened is open: its bin's gain is exactly 1 again.
+        const float k = cutDb[bin] > target ? attackCoeff : releaseCoeff;
+        cutDb[bin] += (target - cutDb[bin]) * k;
+        if (target == 0.0f && cutDb[bin] > -releasedCutDb)
+            cutDb[bin] = 0.0f;
+        deepestCut = std::min (deepestCut, cutDb[bin]);
+    }
+    anyBinCut = deepestCut < 0.0f;
+
+    // With no cut left the gains are all 1 from the last frame that worked them out.
+    if (! anyBinCut && gainsAreUnity)
+        return;
+    // 10^(dB / 20), four bins at a time (the last four end on maxBin, overlapping the ones
+    // before, which only writes the same gains again). e^0 is exactly 1, so bins without a
+    // cut keep a gain of exactly 1.
+    const Float4 toNepers = Float4::broadcast (decibelsToNepers);
+    for (int first = 1; first <= maxBin; first += 4)
+    {
+        const auto bin = static_cast<size_t> (std::max (1, std::min (first, maxBin - 3)));
+        Float4::exp (Float4::load (&cutDb[bin]) * toNepers).store (&binGain[bin]);
+    }
+    gainsAreUnity = ! anyBinCut;
+}
+
+TARNWELL_ALSO_FOR_AVX2
+void ClashCut::cutBothChannels (const std::vector<float>& wetInLeft, const std::vector<float>& wetInRight,
+                                std::vector<float>& wetOutLeft, std::vector<float>& wetOutRight, int ringPosition) noexcept
+{
+    // Left and right go through one complex transform as its real and imaginary parts. The
+    // cut is a real gain that is the same for bin k and its mirror N - k, so it applies to the
+    // packed spectrum directly and the inverse returns the cleaned left and right again.
+    const auto n = static_cast<size_t> (fftSize);
+    const auto start = static_cast<size_t> (ringPosition);
+    const size_t untilWrap = n - start;   // the frame starts at the oldest sample and wraps once
+    const float* window = synthesisWindow.data();
+    float* re = wetPair.re();
+    float* im = wetPair.im();
+
+    for (size_t i = 0; i < untilWrap; ++i)
+    {
+        re[i] = wetInLeft[start + i] * window[i];
+        im[i] = wetInRight[start + i] * window[i];
+    }
+    for (size_t i = untilWrap; i < n; ++i)
+    {
+        re[i] = wetInLeft[i - untilWrap] * window[i];
+        im[i] = wetInRight[i - untilWrap] * window[i];
+    }
+
+    stereoFft.forward (re, im);
+
+    // |L|^2 + |R|^2 of bin k is half of |Z(k)|^2 + |Z(N-k)|^2; DC and Nyquist are their own
+    // mirror. Lower and upper half in separate loops, so that each runs over contiguous bins.
+    const size_t nyquist = n / 2;
+    float* tail = tailPower.data();
+    for (size_t b = 0; b <= nyquist; ++b)
+        tail[b] = re[b] * re[b] + im[b] * im[b];
+    for (size_t b = 1; b < nyquist; ++b)
+    {
+        const size_t mirror = n - b;
+        tail[b] = 0.5f * (tail[b] + re[mirror] * re[mirror] + im[mirror] * im[mirror]);
+    }
+
+    if (! anyBinCut)
+    {
+        // Nothing to cut: what the inverse would give back is the windowed frame itself.
+        const float* uncut = uncutWindow.data();
+        for (size_t i = 0; i < untilWrap; ++i)
+        {
+            wetOutLeft[start + i] += uncut[i] * wetInLeft[start + i];
+            wetOutRight[start + i] += uncut[i] * wetInRight[start + i];
+        }
+        for (size_t i = untilWrap; i < n; ++i)
+        {
+            wetOutLeft[i - untilWrap] += uncut[i] * wetInLeft[i - untilWrap];
+            wetOutRight[i - untilWrap] += uncut[i] * wetInRight[i - untilWrap];
+        }
+        measureCut();
+        return;
+    }
+
+    // Only bins 1..maxBin are ever cut; the rest keep a gain of exactly 1.
+    const float* gains = binGain.data();
+    for (size_t b = 1; b <= static_cast<size_t> (maxBin); ++b)
+    {
+        re[b] *= gains[b];
+        im[b] *= gains[b];
+        re[n - b] *= gains[b];
+        im[n - b] *= gains[b];
+    }
+
+    stereoFft.inverseUnscaled (re, im);
+
+    // Sine windows before and after the transform: four overlapping frames' squared windows
+    // sum to 2, which overlapGain takes back to unity; the inverse's 1/N is folded in here.
+    const float gain = overlapGain / static_cast<float> (fftSize);
+    for (size_t i = 0; i < untilWrap; ++i)
+    {
+        wetOutLeft[start + i] += window[i] * re[i] * gain;
+        wetOutRight[start + i] += window[i] * im[i] * gain;
+    }
+    for (size_t i = untilWrap; i < n; ++i)
+    {
+        wetOutLeft[i - untilWrap] += window[i] * re[i] * gain;
+        wetOutRight[i - untilWrap] += window[i] * im[i] * gain;
+    }
+
+    measureCut();
+}
+
+TARNWELL_ALSO_FOR_AVX2
+void ClashCut::measureCut() noexcept
+{
+    // tailPower holds the power of both channels per bin: the frame's power before and after
+    // the cut over the bins that SMART may touch, in four running sums each so that the
+    // additions do not wait on one another.
+    double before[4] {}, after[4] {};
+    const auto last = static_cast<size_t> (maxBin);
+    size_t b = 0;
+    for (; b + 3 <= last; b += 4)
+    {
+        for (size_t lane = 0; lane < 4; ++lane)
+        {
+            const double power = tailPower[b + lane];
+            const double g = binGain[b + lane];
+            before[lane] += power;
+            after[lane] += g * g * power;
+        }
+    }
+    for (; b <= last; ++b)
+    {
+        const double power = tailPower[b];
+        const double g = binGain[b];
+        before[0] += power;
+        after[0] += g * g * power;
+    }
+    const double powerBefore = (before[0] + before[1]) + (before[2] + before[3]);
+    const double powerAfter = (after[0] + after[1]) + (after[2] + after[3]);
+
+    if (powerBefore > 1e-9)
+    {
+        const double ratioDb = 10.0 * std::log10 (std::max (powerAfter / powerBefore, 1e-12));
+        clashCutDb += (static_cast<float> (ratioDb) - clashCutDb) * 0.3f;
+    }
+    else
+    {
+        // Nothing to cut in silence: the readout returns toward 0.
+        clashCutDb *= 0.7f;
+    }
+}
+
+} // namespace tarnwell

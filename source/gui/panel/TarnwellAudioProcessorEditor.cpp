@@ -1,0 +1,264 @@
+#include "gui/panel/TarnwellAudioProcessorEditor.h"
+
+#include "plugin/PluginProcessor.h"
+#include "gui/look/EmbeddedTypefaces.h"
+#include "gui/panel/KnobTable.h"
+#include "gui/panel/PanelBackground.h"
+#include "gui/presets/PresetDialogWindows.h"
+#include "gui/look/Palette.h"
+#include "gui/look/TextureImage.h"
+#include "gui/look/TitleImage.h"
+
+#include <cmath>
+
+using namespace tarnwell;
+
+namespace
+{
+const juce::Identifier uiScaleProperty { "uiScale" };
+} // namespace
+
+TarnwellAudioProcessorEditor::TarnwellAudioProcessorEditor (TarnwellAudioProcessor& p)
+    : processor (p),
+      presetBar (p, { presetLabel, bankBox, presetBox, prevButton, nextButton, saveButton, loadButton, deleteButton },
+                 std::make_unique<PresetDialogWindows> (*this))
+{
+    for (size_t i = 0; i < parameterIds.size(); ++i)
+        rawValues[i] = processor.getParameterTree().getRawParameterValue (parameterIds[i]);
+    setLookAndFeel (&lookAndFeel);
+    for (auto* child : std::initializer_list<juce::Component*> { &typeSelector, &tailView, &harmonicScope, &noteReadout, &eqView, &meter })
+        addAndMakeVisible (child);
+    createKnobs();
+    noteReadout.setTooltip ("The note SMART hears in the dry signal, its tuning, and how much clashing tail it is removing.");
+    harmonicScope.setTooltip ("Violet: the reverb tail you hear. Pink: the clashing part SMART removed. Cyan: the dry "
+                              "partials it is listening to.");
+    showPresetBar();
+    createZoomControls();
+    createDonateButton();
+
+    textureImage = makeTextureImage (layout::panelWidth, layout::panelHeight, 2.0f, 5151);
+    titleImage = makeTitleImage ("TARNWELL", markerFont (62.0f), Palette::accent, layout::logo.getWidth(),
+                                 layout::logo.getHeight(), 2.0f, 31);
+
+    setSize (layout::panelWidth, layout::panelHeight);
+    // The panel covers the window with opaque paint, so the window need not fill behind it
+    // whenever a display repaints.
+    setOpaque (true);
+    startTimer (33);
+    // Every control shows the current state before the first paint.
+    timerCallback();
+}
+
+TarnwellAudioProcessorEditor::~TarnwellAudioProcessorEditor()
+{
+    stopTimer();
+    setLookAndFeel (nullptr);
+}
+
+void TarnwellAudioProcessorEditor::createKnobs()
+{
+    auto& parameters = processor.getParameterTree();
+    for (size_t i = 0; i < knobs.size(); ++i)
+    {
+        if (i == layout::strengthKnob)
+            createSmartSwitch();
+        const auto& text = knobTexts[i];
+        makeKnob (knobs[i], parameters, text.parameterId, text.caption, text.tooltip, text.captionHeight);
+        addAndMakeVisible (*knobs[i]);
+    }
+}
+
+void TarnwellAudioProcessorEditor::createSmartSwitch()
+{
+    smartSwitch.setButtonText ("SMART");
+    smartSwitch.setTooltip ("SMART listens to the dry signal (a vocal, a lead, keys...) and removes the parts of the reverb "
+                            "tail that clash with the notes being played right now - the leftovers of previous notes that "
+                            "beat against the new one. Between phrases the tail rings out untouched.");
+    addAndMakeVisible (smartSwitch);
+    smartAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.getParameterTree(),
+                                                                                              ids::smart, smartSwitch);
+}
+
+void TarnwellAudioProcessorEditor::createDonateButton()
+{
+    donateButton.setButtonText ("Donate");
+    donateButton.setTooltip ("TARNWELL is free. If you enjoy it, buy Brindlewood a coffee!");
+    donateButton.onClick = [this] { donateButton.openDonationPage(); };
+    addAndMakeVisible (donateButton);
+}
+
+void TarnwellAudioProcessorEditor::showPresetBar()
+{
+    // The bar gave the controls their texts, tooltips and handlers and filled the boxes.
+    presetLabel.setFont (boldFont (12.0f));
+    presetLabel.setColour (juce::Label::textColourId, Palette::accent);
+    for (auto* control : std::initializer_list<juce::Component*> { &presetLabel, &bankBox, &presetBox, &prevButton, &nextButton,
+                                                                    &saveButton, &loadButton, &deleteButton })
+        addAndMakeVisible (control);
+}
+
+void TarnwellAudioProcessorEditor::createZoomControls()
+{
+    zoomLabel.setText ("ZOOM", juce::dontSendNotification);
+    zoomLabel.setFont (boldFont (12.0f));
+    zoomLabel.setColour (juce::Label::textColourId, Palette::accent);
+    zoomLabel.setJustificationType (juce::Justification::centredRight);
+    addAndMakeVisible (zoomLabel);
+
+    zoomBox.clear (juce::dontSendNotification);
+    for (size_t k = 0; k < zoomSteps.size(); ++k)
+        zoomBox.addItem (juce::String (zoomSteps[k]) + "%", static_cast<int> (k) + 1);
+    zoomBox.setTooltip ("Resize the whole plugin window (you can also drag the window's edge).");
+    zoomBox.onChange = [this] { zoomBoxChanged(); };
+    addAndMakeVisible (zoomBox);
+}
+
+void TarnwellAudioProcessorEditor::zoomBoxChanged()
+{
+    const int index = zoomBox.getSelectedItemIndex();
+    if (index < 0 || index >= static_cast<int> (zoomSteps.size()) || zoomSteps[static_cast<size_t> (index)] < 1)
+        return;
+    if (auto* window = findParentComponentOfClass<ZoomableEditor>())
+        window->setZoomPercent (zoomSteps[static_cast<size_t> (index)]);
+}
+
+void TarnwellAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    paintPanelBackground (g, titleImage, textureImage, lastTypeShown);
+}
+
+void TarnwellAudioProcessorEditor::resized()
+{
+    for (size_t i = 0; i < knobs.size(); ++i)
+        if (knobs[i] != nullptr)
+            knobs[i]->setBounds (layout::knobs[i]);
+    presetLabel.setBounds (layout::presetLabel);
+    bankBox.setBounds (layout::bankBox);
+    presetBox.setBounds (layout::presetBox);
+    prevButton.setBounds (layout::previousButton);
+    nextButton.setBounds (layout::nextButton);
+    saveButton.setBounds (layout::saveButton);
+    loadButton.setBounds (layout::loadButton);
+    deleteButton.setBounds (layout::deleteButton);
+    zoomLabel.setBounds (layout::zoomLabel);
+    zoomBox.setBounds (layout::zoomBox);
+    donateButton.setBounds (layout::donateButton);
+    typeSelector.setBounds (layout::typeSelector);
+    smartSwitch.setBounds (layout::smartSwitch);
+    tailView.setBounds (layout::tailView);
+    harmonicScope.setBounds (layout::harmonicScope);
+    noteReadout.setBounds (layout::noteReadout);
+    eqView.setBounds (layout::eqView);
+    meter.setBounds (layout::meter);
+}
+
+int TarnwellAudioProcessorEditor::getStoredZoomPercent()
+{
+    const auto stored = processor.getParameterTree().state.getProperty (uiScaleProperty);
+    return stored.isVoid() ? 0 : static_cast<int> (stored);
+}
+
+void TarnwellAudioProcessorEditor::zoomChanged (int percent, bool shouldStore)
+{
+    const auto step = std::find (zoomSteps.begin(), zoomSteps.end(), percent);
+    if (step != zoomSteps.end())
+        zoomBox.setSelectedId (static_cast<int> (step - zoomSteps.begin()) + 1, juce::dontSendNotification);
+    else
+        zoomBox.setText (juce::String (percent) + "%", juce::dontSendNotification);
+
+    if (shouldStore)
+        processor.getParameterTree().state.setProperty (uiScaleProperty, percent, nullptr);
+}
+
+TarnwellAudioProcessorEditor::TickInputs TarnwellAudioProcessorEditor::readTickInputs() const
+{
+    TickInputs inputs;
+    inputs.type = juce::jlimit (0, 2, static_cast<int> (std::round (rawValue (ParameterIndex::type))));
+    inputs.smartOn = rawValue (ParameterIndex::smart) > 0.5f;
+    inputs.preDelayMs = rawValue (ParameterIndex::preDelay);
+    inputs.effectivePreDelayMs = processor.effectivePreDelayMs();
+    return inputs;
+}
+
+void TarnwellAudioProcessorEditor::timerCallback()
+{
+    const auto inputs = readTickInputs();
+    showCharacterForType (inputs.type);
+    showTypeInSpaceHeader (inputs.type);
+    showSmartMinimumPreDelay (inputs);
+    dimStrengthWithSmart (inputs.smartOn);
+    feedTypeSelector();
+    feedTailView (inputs);
+    feedHarmonicDisplays (inputs);
+    feedEqView();
+    meter.refreshLevels();
+}
+
+void TarnwellAudioProcessorEditor::showCharacterForType (int type)
+{
+    if (type == lastCharacterTypeShown)
+        return;
+    lastCharacterTypeShown = type;
+    auto& knob = *knobs[layout::characterKnob];
+    const juce::String caption (characterCaptions[static_cast<size_t> (type)]);
+    if (knob.label.getText() != caption)
+        knob.label.setText (caption, juce::dontSendNotification);
+    const juce::String tooltip (characterTooltips[static_cast<size_t> (type)]);
+    if (knob.slider.getTooltip() != tooltip)
+        knob.slider.setTooltip (tooltip);
+}
+
+void TarnwellAudioProcessorEditor::showTypeInSpaceHeader (int type)
+{
+    if (type == lastTypeShown)
+        return;
+    lastTypeShown = type;
+    repaint (layout::spaceHeaderNoteStrip());
+}
+
+void TarnwellAudioProcessorEditor::showSmartMinimumPreDelay (const TickInputs& inputs)
+{
+    // With SMART on the wet cannot start before one analysis frame: say so in the value box.
+    const int minimumMs = inputs.preDelayMs + 0.5f < inputs.effectivePreDelayMs ? juce::roundToInt (inputs.effectivePreDelayMs) : -1;
+    if (minimumMs == preDelayMinimumShownMs)
+        return;
+    preDelayMinimumShownMs = minimumMs;
+    knobs[layout::preDelayKnob]->setValueNote (minimumMs < 0 ? juce::String() : juce::String (minimumMs) + " ms min");
+}
+
+void TarnwellAudioProcessorEditor::dimStrengthWithSmart (bool smartOn)
+{
+    auto& knob = *knobs[layout::strengthKnob];
+    const float alpha = smartOn ? 1.0f : 0.5f;
+    if (knob.getAlpha() != alpha)
+        knob.setAlpha (alpha);
+}
+
+void TarnwellAudioProcessorEditor::feedTypeSelector()
+{
+    typeSelector.setActiveMask (processor.activeAlgorithms.load());
+}
+
+void TarnwellAudioProcessorEditor::feedTailView (const TickInputs& inputs)
+{
+    const TailView::Values values { rawValue (ParameterIndex::type),    inputs.effectivePreDelayMs,
+                                    rawValue (ParameterIndex::decay),   rawValue (ParameterIndex::size),
+                                    rawValue (ParameterIndex::damping), rawValue (ParameterIndex::character),
+                                    inputs.preDelayMs,                  rawValue (ParameterIndex::smart) };
+    tailView.setShownValues (values, TailView::wetLevelToDb (processor.wetLevel.load()));
+}
+
+void TarnwellAudioProcessorEditor::feedHarmonicDisplays (const TickInputs& inputs)
+{
+    // The analysis record is copied whole under the feed's lock; the analyser itself is never read.
+    SmartSnapshot copy;
+    processor.getEngine().getSmartAnalyser().copySnapshot (copy);
+    harmonicScope.setSnapshot (copy);
+    noteReadout.showAnalysis (copy, inputs.smartOn);
+    smartSwitch.setActivity (SmartSwitch::activityForCut (copy.clashCutDb));
+}
+
+void TarnwellAudioProcessorEditor::feedEqView()
+{
+    eqView.setCutoffs (rawValue (ParameterIndex::lowCut), rawValue (ParameterIndex::highCut));
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "plugin/Parameters.h"
+#include "gui/controls/DonateButton.h"
+#include "gui/panel/EditorLayout.h"
+#include "gui/displays/EqResponseView.h"
+#include "gui/displays/HarmonicScope.h"
+#include "gui/displays/NoteReadout.h"
+#include "gui/presets/PresetBar.h"
+#include "gui/look/SkeuomorphicLookAndFeel.h"
+#include "gui/controls/SmartSwitch.h"
+#include "gui/displays/StereoMeter.h"
+#include "gui/displays/TailView.h"
+#include "gui/controls/TypeSelector.h"
+#include "gui/look/VerbKnob.h"
+#include "gui/panel/ZoomableEditor.h"
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+class TarnwellAudioProcessor;
+
+/** The panel: 1100 x 690 pixels of knobs, controls and displays on a painted hardware
+    surface. A 33 ms timer polls the processor and pushes what changed into the children. */
+class TarnwellAudioProcessorEditor : public tarnwell::ZoomableEditor::Content, private juce::Timer
+{
+public:
+    explicit TarnwellAudioProcessorEditor (TarnwellAudioProcessor& processor);
+    ~TarnwellAudioProcessorEditor() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    int getStoredZoomPercent() override;
+    void zoomChanged (int percent, bool shouldStore) override;
+
+    /** The ZOOM box's choices, in percent; item id k + 1 stands for entry k. */
+    static constexpr std::array<int, 12> zoomSteps { 50, 60, 70, 75, 80, 90, 100, 110, 125, 150, 175, 200 };
+
+    tarnwell::VerbKnob* getKnob (tarnwell::layout::KnobIndex index) const noexcept { return knobs[static_cast<size_t> (index)].get(); }
+    juce::ComboBox& getZoomBox() noexcept { return zoomBox; }
+    tarnwell::DonateButton& getDonateButton() noexcept { return donateButton; }
+    tarnwell::TypeSelector& getTypeSelector() noexcept { return typeSelector; }
+    tarnwell::SmartSwitch& getSmartSwitch() noexcept { return smartSwitch; }
+    tarnwell::TailView& getTailView() noexcept { return tailView; }
+    tarnwell::HarmonicScope& getHarmonicScope() noexcept { return harmonicScope; }
+    tarnwell::NoteReadout& getNoteReadout() noexcept { return noteReadout; }
+    tarnwell::EqResponseView& getEqView() noexcept { return eqView; }
+    tarnwell::StereoMeter& getMeter() noexcept { return meter; }
+    tarnwell::PresetBar& getPresetBar() noexcept { return presetBar; }
+
+    /** One poll of the processor, as the timer runs it. */
+    void pollProcessor() { timerCallback(); }
+
+private:
+    /** What one tick reads once and hands to every step. */
+    struct TickInputs
+    {
+        int type = 0;
+        bool smartOn = false;
+        float preDelayMs = 0.0f;
+        float effectivePreDelayMs = 0.0f;
+    };
+
+    void timerCallback() override;
+    TickInputs readTickInputs() const;
+    void showCharacterForType (int type);
+    void showTypeInSpaceHeader (int type);
+    void showSmartMinimumPreDelay (const TickInputs& inputs);
+    void dimStrengthWithSmart (bool smartOn);
+    void feedTypeSelector();
+    void feedTailView (const TickInputs& inputs);
+    void feedHarmonicDisplays (const TickInputs& inputs);
+    void feedEqView();
+
+    void createKnobs();
+    void createZoomControls();
+    void createSmartSwitch();
+    void createDonateButton();
+    void showPresetBar();
+    void zoomBoxChanged();
+    float rawValue (tarnwell::ParameterIndex index) const noexcept { return rawValues[static_cast<size_t> (index)]->load(); }
+
+    tarnwell::SkeuomorphicLookAndFeel lookAndFeel;
+    TarnwellAudioProcessor& processor;
+    juce::TooltipWindow tooltipWindow { this, 500 };
+    juce::Image textureImage, titleImage;
+    juce::ComboBox bankBox, presetBox, zoomBox;
+    juce::TextButton prevButton, nextButton, saveButton, loadButton, deleteButton;
+    juce::Label presetLabel, zoomLabel;
+    tarnwell::DonateButton donateButton;
+    // After its controls, so it lets go of them first.
+    tarnwell::PresetBar presetBar;
+    int lastTypeShown = -1;
+    int lastCharacterTypeShown = -1;
+    int preDelayMinimumShownMs = -2;   // the minimum the pre-delay box names, -1 for none, -2 before the first poll
+    // Looked up once: the poll reads a dozen of them thirty times a second.
+    std::array<std::atomic<float>*, tarnwell::numParameters> rawValues {};
+    tarnwell::TypeSelector typeSelector { processor };
+    std::array<std::unique_ptr<tarnwell::VerbKnob>, tarnwell::layout::numKnobs> knobs;
+    tarnwell::SmartSwitch smartSwitch;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> smartAttachment;
+    tarnwell::TailView tailView { processor };
+    tarnwell::HarmonicScope harmonicScope { processor };
+    tarnwell::NoteReadout noteReadout;
+    tarnwell::EqResponseView eqView { processor };
+    tarnwell::StereoMeter meter { processor };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarnwellAudioProcessorEditor)
+};

@@ -1,0 +1,314 @@
+#include "gui/presets/PresetBar.h"
+
+#include "plugin/PluginProcessor.h"
+#include "presets/FactoryPresets.h"
+#include "presets/PresetStore.h"
+
+#include <vector>
+
+namespace tarnwell
+{
+namespace
+{
+const juce::String nothingSelectedText ("- select a preset -");
+const juce::String noUserPresetsText ("- no user presets yet: press Save -");
+const juce::String proposedName ("My Verb");
+
+juce::String toJuce (const std::string& text) { return juce::String::fromUTF8 (text.c_str()); }
+
+struct PresetEntry
+{
+    juce::String bank, name;
+};
+
+/** Every preset in stepping order: the factory banks in order, then the user presets. */
+std::vector<PresetEntry> listEveryPreset (const std::vector<FactoryPreset>& factoryPresets)
+{
+    std::vector<PresetEntry> entries;
+    for (const auto& bank : getFactoryBankNames())
+        for (const auto& preset : factoryPresets)
+            if (preset.bank == bank)
+                entries.push_back ({ toJuce (bank), toJuce (preset.name) });
+
+    for (const auto& name : PresetStore::listUserPresets())
+        entries.push_back ({ PresetBar::userBankName, name });
+
+    return entries;
+}
+
+/** Items are numbered from 1 in the order they are added; JUCE refuses empty texts. */
+void addItem (juce::ComboBox& box, const juce::String& text)
+{
+    if (text.isNotEmpty())
+        box.addItem (text, box.getNumItems() + 1);
+}
+
+/** Index of the first (or last) item with exactly this text, -1 if there is none. */
+int findItem (const juce::ComboBox& box, const juce::String& text, bool lastMatch)
+{
+    int found = -1;
+    for (int i = 0; i < box.getNumItems(); ++i)
+    {
+        if (box.getItemText (i) == text)
+        {
+            found = i;
+            if (! lastMatch)
+                break;
+        }
+    }
+    return found;
+}
+} // namespace
+
+PresetBar::PresetBar (TarnwellAudioProcessor& processorToUse, PresetBarControls controlsToUse, std::unique_ptr<PresetDialogs> dialogsToUse)
+    : processor (processorToUse), controls (controlsToUse), dialogs (std::move (dialogsToUse))
+{
+    setUpControls();
+    initialisePresetBar();
+}
+
+PresetBar::~PresetBar()
+{
+    // The controls belong to the editor and may outlive the bar for a moment.
+    controls.bankBox.onChange = nullptr;
+    controls.presetBox.onChange = nullptr;
+    for (auto* button : { &controls.prevButton, &controls.nextButton, &controls.saveButton, &controls.loadButton, &controls.deleteButton })
+        button->onClick = nullptr;
+}
+
+void PresetBar::setDialogs (std::unique_ptr<PresetDialogs> newDialogs) { dialogs = std::move (newDialogs); }
+
+void PresetBar::setUpControls()
+{
+    controls.presetLabel.setText ("PRESET", juce::dontSendNotification);
+
+    controls.bankBox.setTooltip ("Pick a preset bank, or User for your own saved presets.");
+    controls.presetBox.setTooltip ("Pick a preset within the selected bank.");
+    controls.presetBox.setTextWhenNothingSelected (nothingSelectedText);
+
+    const std::pair<juce::TextButton*, const char*> buttons[] {
+        { &controls.prevButton, "<" },
+        { &controls.nextButton, ">" },
+        { &controls.saveButton, "Save" },
+        { &controls.loadButton, "Load" },
+        { &controls.deleteButton, "Delete" },
+    };
+    for (const auto& [button, text] : buttons)
+        button->setButtonText (text);
+
+    controls.prevButton.setTooltip ("Previous preset");
+    controls.nextButton.setTooltip ("Next preset");
+    controls.saveButton.setTooltip ("Save the current settings as a user preset (it appears in the User bank).");
+    controls.loadButton.setTooltip ("Load a TARNWELL preset file from anywhere on your computer (e.g. one someone shared). "
+                                    "It's added to your User bank.");
+    controls.deleteButton.setTooltip ("Delete the selected user preset.");
+
+    controls.bankBox.onChange = [this] { bankChosen(); };
+    controls.presetBox.onChange = [this] { presetChosen(); };
+    controls.prevButton.onClick = [this] { stepPreset (-1); };
+    controls.nextButton.onClick = [this] { stepPreset (+1); };
+    controls.saveButton.onClick = [this] { runSaveFlow(); };
+    controls.loadButton.onClick = [this] { runLoadFlow(); };
+    controls.deleteButton.onClick = [this] { runDeleteFlow(); };
+}
+
+void PresetBar::initialisePresetBar()
+{
+    auto& bankBox = controls.bankBox;
+    bankBox.clear (juce::dontSendNotification);
+    for (const auto& bank : getFactoryBankNames())
+        addItem (bankBox, toJuce (bank));
+    addItem (bankBox, userBankName);
+
+    bankBox.setSelectedItemIndex (juce::jlimit (0, bankBox.getNumItems() - 1, processor.currentBankIndex), juce::dontSendNotification);
+    refillPresetBox();
+
+    const auto remembered = findItem (controls.presetBox, processor.currentPresetName, true);
+    if (remembered >= 0)
+        controls.presetBox.setSelectedItemIndex (remembered, juce::dontSendNotification);
+}
+
+void PresetBar::refillPresetBox()
+{
+    auto& presetBox = controls.presetBox;
+    presetBox.clear (juce::dontSendNotification);
+
+    isUserBank = controls.bankBox.getText() == userBankName;
+    if (isUserBank)
+    {
+        for (const auto& name : PresetStore::listUserPresets())
+            addItem (presetBox, name);
+        presetBox.setTextWhenNoChoicesAvailable (noUserPresetsText);
+    }
+    else
+    {
+        const auto bank = controls.bankBox.getText().toStdString();
+        for (const auto& preset : processor.getFactoryPresets())
+            if (preset.bank == bank)
+                addItem (presetBox, toJuce (preset.name));
+    }
+
+    controls.deleteButton.setEnabled (isUserBank);
+}
+
+void PresetBar::selectBankAndPreset (const juce::String& bank, const juce::String& presetName, juce::NotificationType notification)
+{
+    const auto bankIndex = findItem (controls.bankBox, bank, false);
+    if (bankIndex >= 0)
+    {
+        controls.bankBox.setSelectedItemIndex (bankIndex, juce::dontSendNotification);
+        processor.currentBankIndex = bankIndex;
+    }
+
+    refillPresetBox();
+
+    const auto presetIndex = findItem (controls.presetBox, presetName, false);
+    if (presetIndex >= 0)
+        controls.presetBox.setSelectedItemIndex (presetIndex, notification);
+}
+
+void PresetBar::stepPreset (int direction)
+{
+    const auto entries = listEveryPreset (processor.getFactoryPresets());
+    const auto count = static_cast<int> (entries.size());
+    if (count == 0 || direction == 0)
+        return;
+
+    const auto bank = controls.bankBox.getText();
+    const auto name = controls.presetBox.getText();
+    int position = -1;
+    for (int i = 0; i < count; ++i)
+        if (entries[static_cast<size_t> (i)].bank == bank && entries[static_cast<size_t> (i)].name == name)
+            position = i;
+
+    int next;
+    if (position < 0)
+        next = direction > 0 ? 0 : count - 1;
+    else
+        next = ((position + (direction > 0 ? 1 : -1)) % count + count) % count;
+
+    const auto& entry = entries[static_cast<size_t> (next)];
+    selectBankAndPreset (entry.bank, entry.name, juce::sendNotificationSync);
+}
+
+void PresetBar::bankChosen()
+{
+    processor.currentBankIndex = controls.bankBox.getSelectedItemIndex();
+    refillPresetBox();
+
+    // Choosing a bank loads its first preset at once.
+    if (controls.presetBox.getNumItems() > 0)
+        controls.presetBox.setSelectedItemIndex (0, juce::sendNotificationSync);
+}
+
+void PresetBar::presetChosen()
+{
+    if (controls.presetBox.getSelectedItemIndex() < 0)
+        return;
+
+    const auto name = controls.presetBox.getText();
+    processor.currentPresetName = name;
+    processor.currentBankIndex = controls.bankBox.getSelectedItemIndex();
+
+    if (isUserBank)
+    {
+        // A file that vanished or is damaged changes nothing; there is nothing to tell.
+        processor.loadUserPreset (name);
+        return;
+    }
+
+    const auto bank = controls.bankBox.getText().toStdString();
+    const auto presetName = name.toStdString();
+    for (const auto& preset : processor.getFactoryPresets())
+    {
+        if (preset.bank == bank && preset.name == presetName)
+        {
+            processor.applyPreset (preset);
+            return;
+        }
+    }
+}
+
+void PresetBar::runSaveFlow()
+{
+    const auto initialName = isUserBank && controls.presetBox.getSelectedItemIndex() >= 0 ? controls.presetBox.getText() : proposedName;
+
+    dialogs->askForText ("Save Preset", "Name your preset:", initialName, "Save",
+                         [bar = juce::WeakReference<PresetBar> (this)] (std::optional<juce::String> answer) {
+                             if (auto* self = bar.get(); self != nullptr && answer.has_value())
+                                 self->saveNameAnswered (answer->trim());
+                         });
+}
+
+void PresetBar::saveNameAnswered (const juce::String& name)
+{
+    if (name.isEmpty())
+        return;
+
+    if (! PresetStore::listUserPresets().contains (name, false))
+    {
+        saveUnderName (name);
+        return;
+    }
+
+    dialogs->askToConfirm ("Save Preset", "A preset called \"" + name + "\" already exists. Replace it?", "Replace",
+                           [bar = juce::WeakReference<PresetBar> (this), name] (bool replace) {
+                               if (auto* self = bar.get(); self != nullptr && replace)
+                                   self->saveUnderName (name);
+                           });
+}
+
+void PresetBar::saveUnderName (const juce::String& name)
+{
+    // The store also refuses names that could leave its folder; the user sees the same message.
+    if (! processor.saveUserPreset (name))
+    {
+        dialogs->showWarning ("Save Preset", "Couldn't write the preset file to\n" + PresetStore::getUserPresetFolder().getFullPathName());
+        return;
+    }
+
+    processor.currentPresetName = name;
+    selectBankAndPreset (userBankName, name, juce::dontSendNotification);
+}
+
+void PresetBar::runLoadFlow()
+{
+    dialogs->chooseFileToOpen ("Load a TARNWELL preset", PresetStore::getUserPresetFolder(), juce::String ("*") + PresetStore::fileExtension,
+                               [bar = juce::WeakReference<PresetBar> (this)] (const juce::File& file) {
+                                   if (auto* self = bar.get(); self != nullptr && file != juce::File())
+                                       self->importChosenFile (file);
+                               });
+}
+
+void PresetBar::importChosenFile (const juce::File& file)
+{
+    // The import applies the preset, so the bar only shows it.
+    const auto name = processor.importPresetFile (file);
+    if (name.isEmpty())
+    {
+        dialogs->showWarning ("Load Preset", "\"" + file.getFileName() + "\" isn't a TARNWELL preset.");
+        return;
+    }
+
+    processor.currentPresetName = name;
+    selectBankAndPreset (userBankName, name, juce::dontSendNotification);
+}
+
+void PresetBar::runDeleteFlow()
+{
+    if (! isUserBank || controls.presetBox.getSelectedItemIndex() < 0)
+        return;
+
+    const auto name = controls.presetBox.getText();
+    dialogs->askToConfirm ("Delete Preset", "Delete the user preset \"" + name + "\"?", "Delete",
+                           [bar = juce::WeakReference<PresetBar> (this), name] (bool confirmed) {
+                               if (auto* self = bar.get(); self != nullptr && confirmed)
+                               {
+                                   // The parameters and the remembered name stay; only the list changes.
+                                   PresetStore::deleteUserPreset (name);
+                                   self->refillPresetBox();
+                               }
+                           });
+}
+
+} // namespace tarnwell

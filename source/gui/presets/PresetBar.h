@@ -1,0 +1,85 @@
+#pragma once
+
+#include "gui/presets/PresetDialogs.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+class TarnwellAudioProcessor;
+
+namespace tarnwell
+{
+
+/** The preset controls of the header. They are members of the editor panel, which places,
+    styles and shows them; the bar sets their texts and tooltips and runs their handlers.
+    They must outlive the bar. */
+struct PresetBarControls
+{
+    juce::Label& presetLabel;
+    juce::ComboBox& bankBox;
+    juce::ComboBox& presetBox;
+    juce::TextButton& prevButton;
+    juce::TextButton& nextButton;
+    juce::TextButton& saveButton;
+    juce::TextButton& loadButton;
+    juce::TextButton& deleteButton;
+};
+
+/** Banks, presets, stepping, and saving, importing and deleting user presets. The choice
+    shown is remembered in the processor, so a reopened editor shows it again; it is a choice,
+    not a state of the parameters, so turning a knob changes neither box. */
+class PresetBar
+{
+public:
+    PresetBar (TarnwellAudioProcessor& processor, PresetBarControls controls, std::unique_ptr<PresetDialogs> dialogs);
+    ~PresetBar();
+
+    /** Fills the bank box and shows the remembered bank and preset, without loading anything. */
+    void initialisePresetBar();
+
+    /** Lists the chosen bank's presets, selecting none. */
+    void refillPresetBox();
+
+    /** Shows a bank and selects the preset of that name in it; with a notification that loads it. */
+    void selectBankAndPreset (const juce::String& bank, const juce::String& presetName, juce::NotificationType notification);
+
+    /** Moves to the neighbouring preset of the list of every bank, the user presets last, wrapping at both ends. */
+    void stepPreset (int direction);
+
+    /** Asks for a name and saves the current settings as a user preset. */
+    void runSaveFlow();
+
+    /** Asks for a file anywhere, imports it into the user folder and applies it. */
+    void runLoadFlow();
+
+    /** Asks before deleting the selected user preset. */
+    void runDeleteFlow();
+
+    /** Writes the user preset and shows it, or tells the user where the write failed. */
+    void saveUnderName (const juce::String& name);
+
+    bool showsUserBank() const noexcept { return isUserBank; }
+
+    /** Replaces the dialogs, so that tests can answer them. */
+    void setDialogs (std::unique_ptr<PresetDialogs> newDialogs);
+
+    static constexpr const char* userBankName = "User";
+
+private:
+    void bankChosen();
+    void presetChosen();
+    void saveNameAnswered (const juce::String& name);
+    void importChosenFile (const juce::File& file);
+    void setUpControls();
+
+    TarnwellAudioProcessor& processor;
+    PresetBarControls controls;
+    std::unique_ptr<PresetDialogs> dialogs;
+    bool isUserBank = false;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (PresetBar)
+    JUCE_DECLARE_NON_COPYABLE (PresetBar)
+};
+
+} // namespace tarnwell

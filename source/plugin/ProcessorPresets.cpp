@@ -1,0 +1,121 @@
+// The processor's preset operations: applying a record, and reading and writing user preset files.
+
+#include "plugin/PluginProcessor.h"
+
+#include "presets/XmlLimits.h"
+#include "presets/PresetStore.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr const char* rootTag = "TarnwellPreset";
+constexpr const char* valueTag = "P";
+constexpr const char* formatVersion = "1.0.1";
+} // namespace
+
+void TarnwellAudioProcessor::applyPreset (const tarnwell::FactoryPreset& preset)
+{
+    // Defaults first, so nothing the preset leaves out keeps the previous preset's value.
+    for (auto* parameter : getParameters())
+        parameter->setValueNotifyingHost (parameter->getDefaultValue());
+
+    // convertTo0to1 clamps into the range and snaps to the interval before normalising; only a
+    // NaN would pass through it, and such a value keeps the default.
+    for (const auto& [id, value] : preset.values)
+        if (auto* parameter = parameters.getParameter (juce::String (id)); parameter != nullptr && ! std::isnan (value))
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+std::unique_ptr<juce::XmlElement> TarnwellAudioProcessor::createPresetXml (const juce::String& name) const
+{
+    auto root = std::make_unique<juce::XmlElement> (rootTag);
+    root->setAttribute ("name", name);
+    root->setAttribute ("version", formatVersion);
+
+    for (const auto* id : tarnwell::parameterIds)
+    {
+        const auto* parameter = parameters.getParameter (id);
+        auto* element = root->createNewChildElement (valueTag);
+        element->setAttribute ("id", id);
+        element->setAttribute ("v", static_cast<double> (parameter->convertFrom0to1 (parameter->getValue())));
+    }
+
+    return root;
+}
+
+bool TarnwellAudioProcessor::saveUserPreset (const juce::String& name)
+{
+    if (! tarnwell::PresetStore::isSafePresetName (name))
+        return false;
+
+    return tarnwell::PresetStore::writePresetDocument (*createPresetXml (name), tarnwell::PresetStore::getUserPresetFile (name));
+}
+
+bool TarnwellAudioProcessor::readPresetXml (const juce::XmlElement& root, tarnwell::FactoryPreset& record) const
+{
+    if (! root.getTagName().equalsIgnoreCase (rootTag))
+        return false;
+
+    record.name = root.getStringAttribute ("name").toStdString();
+    record.bank.clear();
+    record.values.clear();
+
+    for (const auto* element : root.getChildIterator())
+    {
+        if (! element->getTagName().equalsIgnoreCase (valueTag))
+            continue;
+
+        const auto id = element->getStringAttribute ("id");
+        if (parameters.getParameter (id) == nullptr)
+            continue;
+
+        // A missing or unreadable v counts as 0; "nan" must not reach a parameter.
+        auto value = tarnwell::withBoundedExponent (element->getStringAttribute ("v")).getDoubleValue();
+        if (std::isnan (value))
+            value = 0.0;
+
+        record.values[id.toStdString()] = static_cast<float> (value);
+    }
+
+    return ! record.values.empty();
+}
+
+bool TarnwellAudioProcessor::loadUserPreset (const juce::String& name)
+{
+    if (! tarnwell::PresetStore::isSafePresetName (name))
+        return false;
+
+    const auto document = tarnwell::PresetStore::parsePresetFile (tarnwell::PresetStore::getUserPresetFile (name));
+    tarnwell::FactoryPreset record;
+    if (document == nullptr || ! readPresetXml (*document, record))
+        return false;
+
+    applyPreset (record);
+    return true;
+}
+
+juce::String TarnwellAudioProcessor::importPresetFile (const juce::File& file)
+{
+    const auto document = tarnwell::PresetStore::parsePresetFile (file);
+    tarnwell::FactoryPreset record;
+    if (document == nullptr || ! readPresetXml (*document, record))
+        return {};
+
+    // The file's base name is the preset's name; the name inside the file is only informative.
+    const auto name = file.getFileNameWithoutExtension();
+
+    // A name the folder cannot hold is applied without being copied, like a copy that failed.
+    if (tarnwell::PresetStore::isSafePresetName (name))
+    {
+        const auto target = tarnwell::PresetStore::getUserPresetFile (name);
+        if (! target.getFullPathName().equalsIgnoreCase (file.getFullPathName()))
+        {
+            document->setAttribute ("name", name);
+            tarnwell::PresetStore::writePresetDocument (*document, target);
+        }
+    }
+
+    applyPreset (record);
+    return name;
+}
