@@ -6,25 +6,47 @@
 
 namespace tarnwell
 {
-
-std::unique_ptr<juce::AudioParameterFloat> makeFloatParameter (const juce::String& id, const juce::String& name,
-                                                               FloatRange range, float defaultValue,
-                                                               ValueToText valueToText, TextToValue textToValue)
+namespace
 {
-    if (! textToValue)
-        textToValue = text::parseNumber;
+struct TextFunctions
+{
+    ValueToText valueToText;
+    TextToValue textToValue;
+};
+
+TextFunctions textFunctionsFor (ParameterUnit unit)
+{
+    using namespace text;
+    switch (unit)
+    {
+        case ParameterUnit::milliseconds:      return { formatMilliseconds, parseNumber };
+        case ParameterUnit::percent:           return { formatPercent, parsePercent };
+        case ParameterUnit::seconds:           return { formatSeconds, parseSeconds };
+        case ParameterUnit::frequencyOffAbove: return { formatFrequencyOffAbove, parseFrequencyOffAbove };
+        case ParameterUnit::frequencyOffBelow: return { formatFrequencyOffBelow, parseFrequencyOffBelow };
+        case ParameterUnit::decibels:          return { formatDecibels, parseNumber };
+        case ParameterUnit::algorithm:
+        case ParameterUnit::toggle:            break;
+    }
+    return { formatPercent, parseNumber };
+}
+} // namespace
+
+std::unique_ptr<juce::AudioParameterFloat> makeFloatParameter (const ParameterSpec& spec)
+{
+    auto [valueToText, parse] = textFunctionsFor (spec.unit);
 
     // "nan" typed into a host's text box reads as a number that is none: take the default instead.
-    textToValue = [parse = std::move (textToValue), defaultValue] (const juce::String& text)
+    auto textToValue = [parse = std::move (parse), defaultValue = spec.defaultValue] (const juce::String& text)
     {
         const float value = parse (text);
         return std::isnan (value) ? defaultValue : value;
     };
 
     return std::make_unique<juce::AudioParameterFloat> (
-        juce::ParameterID { id, 1 }, name,
-        juce::NormalisableRange<float> (range.start, range.end, range.interval, range.skew),
-        defaultValue,
+        juce::ParameterID { spec.id, 1 }, spec.name,
+        juce::NormalisableRange<float> (spec.minimum, spec.maximum, spec.step, spec.skew),
+        spec.defaultValue,
         juce::AudioParameterFloatAttributes()
             .withStringFromValueFunction (std::move (valueToText))
             .withValueFromStringFunction (std::move (textToValue)));
@@ -32,28 +54,27 @@ std::unique_ptr<juce::AudioParameterFloat> makeFloatParameter (const juce::Strin
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
-    using namespace text;
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
 
-    layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { ids::type, 1 }, "Type",
-                                                              juce::StringArray { "Room", "Plate", "Spring" }, 1));
-    layout.add (makeFloatParameter (ids::preDelay, "Pre-Delay", { 0.0f, 250.0f, 0.1f, 0.5f }, 30.0f, formatMilliseconds, {}));
-    layout.add (makeFloatParameter (ids::size, "Size", { 0.0f, 1.0f, 0.001f, 1.0f }, 0.5f, formatPercent, parsePercent));
-    layout.add (makeFloatParameter (ids::decay, "Decay", { 0.2f, 20.0f, 0.01f, 0.35f }, 2.2f, formatSeconds, parseSeconds));
-    layout.add (makeFloatParameter (ids::damping, "Damping", { 1000.0f, 20000.0f, 1.0f, 0.4f }, 7000.0f,
-                                    formatFrequencyOffAbove, parseFrequencyOffAbove));
-    layout.add (makeFloatParameter (ids::character, "Character", { 0.0f, 1.0f, 0.001f, 1.0f }, 0.5f, formatPercent, parsePercent));
-    layout.add (makeFloatParameter (ids::modulation, "Modulation", { 0.0f, 1.0f, 0.001f, 1.0f }, 0.3f, formatPercent, parsePercent));
-    layout.add (makeFloatParameter (ids::width, "Width", { 0.0f, 1.5f, 0.001f, 1.0f }, 1.0f, formatPercent, parsePercent));
-    layout.add (makeFloatParameter (ids::lowCut, "Low Cut", { 20.0f, 1000.0f, 1.0f, 0.4f }, 120.0f,
-                                    formatFrequencyOffBelow, parseFrequencyOffBelow));
-    layout.add (makeFloatParameter (ids::highCut, "High Cut", { 1000.0f, 20000.0f, 1.0f, 0.4f }, 11000.0f,
-                                    formatFrequencyOffAbove, parseFrequencyOffAbove));
-    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { ids::smart, 1 }, "Smart", true));
-    layout.add (makeFloatParameter (ids::strength, "Smart Strength", { 0.0f, 1.0f, 0.001f, 1.0f }, 0.6f, formatPercent, parsePercent));
-    layout.add (makeFloatParameter (ids::duck, "Duck", { 0.0f, 1.0f, 0.001f, 1.0f }, 0.0f, formatPercent, parsePercent));
-    layout.add (makeFloatParameter (ids::mix, "Dry/Wet", { 0.0f, 1.0f, 0.001f, 1.0f }, 0.3f, formatPercent, parsePercent));
-    layout.add (makeFloatParameter (ids::outputGain, "Output Gain", { -24.0f, 12.0f, 0.1f, 1.0f }, 0.0f, formatDecibels, {}));
+    for (const auto& spec : parameterTable)
+    {
+        switch (spec.unit)
+        {
+            case ParameterUnit::algorithm:
+                layout.add (std::make_unique<juce::AudioParameterChoice> (
+                    juce::ParameterID { spec.id, 1 }, spec.name,
+                    juce::StringArray (algorithmNames.data(), static_cast<int> (algorithmNames.size())),
+                    static_cast<int> (spec.defaultValue)));
+                break;
+            case ParameterUnit::toggle:
+                layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { spec.id, 1 }, spec.name,
+                                                                        spec.defaultValue > 0.5f));
+                break;
+            default:
+                layout.add (makeFloatParameter (spec));
+                break;
+        }
+    }
 
     return layout;
 }

@@ -1,6 +1,6 @@
 #include "presets/FactoryPresets.h"
 
-#include "plugin/Parameters.h"
+#include "dsp/core/ParameterTable.h"
 
 #include <array>
 #include <cmath>
@@ -14,10 +14,14 @@ namespace
 constexpr float unset = std::numeric_limits<float>::quiet_NaN();
 
 // Columns of the table below, in order. No row lists outputGain, so every preset plays at 0 dB.
-constexpr std::array<const char*, 14> columnIds {
-    ids::type, ids::preDelay, ids::size, ids::decay, ids::damping, ids::character, ids::modulation,
-    ids::width, ids::lowCut, ids::highCut, ids::smart, ids::strength, ids::duck, ids::mix
-};
+constexpr auto columnIds = []
+{
+    std::array<const char*, numParameters - 1> columns {};
+    for (size_t i = 0; i < columns.size(); ++i)
+        columns[i] = parameterIds[i];
+    return columns;
+}();
+static_assert (static_cast<int> (ParameterIndex::outputGain) == numParameters - 1, "the one column left out is outputGain");
 
 struct Row
 {

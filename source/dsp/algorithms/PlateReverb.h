@@ -68,7 +68,7 @@ private:
 
     double sampleRate = 44100.0;
     float rateScale = 1.0f;
-    AlgorithmParameters currentParameters { 0.5f, 2.0f, 7000.0f, 0.5f, 0.3f };
+    AlgorithmParameters currentParameters;
     std::array<int32_t, numInputDiffusers> inputDiffuserLength {};
     std::array<DelayLine, numInputDiffusers> inputDiffusers;
     std::array<DelayLine, numTankLines> tank;

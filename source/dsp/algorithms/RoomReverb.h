@@ -48,7 +48,7 @@ private:
     void updateTaps() noexcept;
 
     double sampleRate = 44100.0;
-    AlgorithmParameters currentParameters { 0.5f, 1.5f, 7000.0f, 0.5f, 0.3f };
+    AlgorithmParameters currentParameters;
     std::array<DelayLine, numLines> lines;
     // Per-line state is kept as one array per quantity so the per-sample loops vectorise.
     std::array<float, numLines> lineDampingCoefficient {}, lineDampingState {};

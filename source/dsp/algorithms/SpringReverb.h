@@ -60,7 +60,7 @@ private:
     void disperse (std::array<float, numSprings>& current, float a) noexcept;
 
     double sampleRate = 44100.0;
-    AlgorithmParameters currentParameters { 0.5f, 2.5f, 6000.0f, 0.5f, 0.3f };
+    AlgorithmParameters currentParameters;
     std::array<SpringUnit, numSprings> springs;
     Biquad inputHighPass;
     float dripCurrent = 0.5f, dripTarget = 0.5f, dripCoefficient = 1.0f;

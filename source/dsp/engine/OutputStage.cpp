@@ -1,5 +1,7 @@
 #include "dsp/engine/OutputStage.h"
 
+#include "dsp/core/ParameterTable.h"
+
 #include "dsp/core/Constants.h"
 #include "dsp/core/Float4.h"
 #include "dsp/core/Primitives.h"
@@ -21,11 +23,13 @@ void OutputStage::prepare (double sampleRate)
 void OutputStage::setTargets (float mix, float widthSetting, float outputGainDb, bool smart) noexcept
 {
     // The dry stays at full level up to 50 % mix; the wet reaches full level at 50 %.
-    const float m = std::clamp (mix, 0.0f, 1.0f);
+    const auto& mixSpec = parameterSpec (ParameterIndex::mix);
+    const float m = std::clamp (mix, mixSpec.minimum, mixSpec.maximum);
     dryTarget = std::min (2.0f * (1.0f - m), 1.0f);
     wetTarget = std::min (2.0f * m, 1.0f);
     outputGainTarget = static_cast<float> (decibelsToGain (static_cast<double> (outputGainDb)));
-    widthTarget = std::clamp (widthSetting, 0.0f, 1.5f);
+    const auto& widthSpec = parameterSpec (ParameterIndex::width);
+    widthTarget = std::clamp (widthSetting, widthSpec.minimum, widthSpec.maximum);
     smartBlendTarget = smart ? 1.0f : 0.0f;
 }
 

@@ -1,5 +1,7 @@
 #include "dsp/engine/TailEq.h"
 
+#include "dsp/core/ParameterTable.h"
+
 #include "dsp/core/Constants.h"
 #include "dsp/core/Primitives.h"
 
@@ -23,7 +25,7 @@ constexpr float restThreshold = 0.0001f;
 void TailEq::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;
-    highCutLimit = static_cast<float> (std::min (0.45 * sampleRate, 20000.0));
+    highCutLimit = static_cast<float> (std::min (0.45 * sampleRate, static_cast<double> (parameterSpec (ParameterIndex::highCut).maximum)));
     // The glide's time constant, applied once per glide interval.
     glideCoefficient = static_cast<float> (1.0 - std::exp (-glideInterval / (glideSeconds * sampleRate)));
     onOffCoefficient = smoothingCoefficient (switchFadeSeconds, sampleRate);
@@ -42,8 +44,9 @@ void TailEq::clear() noexcept
 
 void TailEq::setTargets (float lowCut, float highCut) noexcept
 {
-    lowCutTarget = std::clamp (lowCut, 20.0f, 1000.0f);
-    highCutTarget = std::clamp (highCut, 1000.0f, highCutLimit);
+    const auto& lowCutSpec = parameterSpec (ParameterIndex::lowCut);
+    lowCutTarget = std::clamp (lowCut, lowCutSpec.minimum, lowCutSpec.maximum);
+    highCutTarget = std::clamp (highCut, parameterSpec (ParameterIndex::highCut).minimum, highCutLimit);
     // "Off" is decided on the knob values, before clamping.
     lowCutOnTarget = lowCut > offBelowHz ? 1.0f : 0.0f;
     highCutOnTarget = highCut < offAboveHz ? 1.0f : 0.0f;
