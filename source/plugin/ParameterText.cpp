@@ -1,6 +1,7 @@
 #include "plugin/ParameterText.h"
 
 #include "dsp/core/Constants.h"
+#include "dsp/core/ParameterTable.h"
 
 #include <cmath>
 
@@ -11,6 +12,12 @@ namespace
 int roundedInt (double value) { return static_cast<int> (std::round (value)); }
 
 bool saysOff (const juce::String& text) { return text.trim().equalsIgnoreCase ("off"); }
+
+// Typed "Off" means the end of the range at which a filter switches off.
+constexpr float offAboveValue = parameterSpec (ParameterIndex::highCut).maximum;
+constexpr float offBelowValue = parameterSpec (ParameterIndex::lowCut).minimum;
+static_assert (parameterSpec (ParameterIndex::damping).maximum == offAboveValue,
+               "damping and high cut share their \"Off\" end");
 } // namespace
 
 juce::String formatMilliseconds (float value, int)
@@ -76,12 +83,12 @@ float parseFrequency (const juce::String& text)
 
 float parseFrequencyOffAbove (const juce::String& text)
 {
-    return saysOff (text) ? 20000.0f : parseFrequency (text);
+    return saysOff (text) ? offAboveValue : parseFrequency (text);
 }
 
 float parseFrequencyOffBelow (const juce::String& text)
 {
-    return saysOff (text) ? 20.0f : parseFrequency (text);
+    return saysOff (text) ? offBelowValue : parseFrequency (text);
 }
 
 } // namespace tarnwell::text

@@ -3,6 +3,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "DefaultParameterTexts.h"
 #include "VirtualDisplay.h"
 
 #include <gtest/gtest.h>
@@ -107,20 +108,16 @@ TEST (HostedPlugin, ShowsFifteenParametersWithTheirDefaultTexts)
     auto instance = loadInstance();
     ASSERT_NE (instance, nullptr);
 
-    const std::pair<const char*, const char*> expected[] {
-        { "Type", "Plate" }, { "Pre-Delay", "30 ms" }, { "Size", "50%" }, { "Decay", "2.20 s" },
-        { "Damping", "7.0 kHz" }, { "Character", "50%" }, { "Modulation", "30%" }, { "Width", "100%" },
-        { "Low Cut", "120 Hz" }, { "High Cut", "11.0 kHz" }, { "Smart", "On" }, { "Smart Strength", "60%" },
-        { "Duck", "0%" }, { "Dry/Wet", "30%" }, { "Output Gain", "0.0 dB" },
-    };
+    const auto& expected = testdata::defaultParameterTexts;
 
     const auto parameters = ownParameters (*instance);
-    ASSERT_EQ (parameters.size(), 15);
+    ASSERT_EQ (static_cast<size_t> (parameters.size()), expected.size());
     for (int i = 0; i < parameters.size(); ++i)
     {
-        EXPECT_EQ (parameters[i]->getName (100), expected[i].first);
-        EXPECT_TRUE (parameters[i]->getCurrentValueAsText().equalsIgnoreCase (expected[i].second))
-            << expected[i].first << " reads " << parameters[i]->getCurrentValueAsText();
+        const auto& [name, text] = expected[static_cast<size_t> (i)];
+        EXPECT_EQ (parameters[i]->getName (100), name);
+        EXPECT_TRUE (parameters[i]->getCurrentValueAsText().equalsIgnoreCase (text))
+            << name << " reads " << parameters[i]->getCurrentValueAsText();
     }
 }
 

@@ -1,3 +1,4 @@
+#include "DefaultParameterTexts.h"
 #include "plugin/ParameterText.h"
 #include "plugin/PluginProcessor.h"
 
@@ -61,21 +62,17 @@ TEST (ParameterText, TypedTextIsClampedIntoTheRange)
 TEST (ParameterText, FreshInstanceReadsItsDefaults)
 {
     TarnwellAudioProcessor processor;
-    const std::pair<const char*, const char*> expected[] {
-        { "Type", "Plate" }, { "Pre-Delay", "30 ms" }, { "Size", "50%" }, { "Decay", "2.20 s" },
-        { "Damping", "7.0 kHz" }, { "Character", "50%" }, { "Modulation", "30%" }, { "Width", "100%" },
-        { "Low Cut", "120 Hz" }, { "High Cut", "11.0 kHz" }, { "Smart", "On" }, { "Smart Strength", "60%" },
-        { "Duck", "0%" }, { "Dry/Wet", "30%" }, { "Output Gain", "0.0 dB" },
-    };
+    const auto& expected = testdata::defaultParameterTexts;
     const auto& parameters = processor.getParameters();
-    ASSERT_EQ (parameters.size(), 15);
+    ASSERT_EQ (static_cast<size_t> (parameters.size()), expected.size());
     for (int i = 0; i < parameters.size(); ++i)
     {
         auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (parameters[i]);
         ASSERT_NE (parameter, nullptr);
         EXPECT_EQ (parameter->getParameterID(), tarnwell::parameterIds[static_cast<size_t> (i)]);
-        EXPECT_EQ (parameter->getName (100), expected[i].first);
-        EXPECT_EQ (parameter->getCurrentValueAsText(), expected[i].second) << expected[i].first;
+        const auto& [name, text] = expected[static_cast<size_t> (i)];
+        EXPECT_EQ (parameter->getName (100), name);
+        EXPECT_EQ (parameter->getCurrentValueAsText(), text) << name;
         EXPECT_TRUE (parameter->isAutomatable());
         EXPECT_TRUE (parameter->getLabel().isEmpty());
     }
