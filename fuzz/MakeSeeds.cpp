@@ -43,12 +43,12 @@ int main (int argc, char** argv)
     }
 
     TarnwellAudioProcessor processor;
-    const auto& factory = processor.getFactoryPresets();
+    const auto& factory = processor.getPresetManager().getFactoryPresets();
     for (size_t i = 0; i <= factory.size(); i += 6)
     {
         const auto name = i == 0 ? juce::String ("defaults") : juce::String (factory[i - 1].name);
         if (i > 0)
-            processor.applyPreset (factory[i - 1]);
+            processor.getPresetManager().applyPreset (factory[i - 1]);
         if (i == 6)
             processor.getParameterTree().state.setProperty ("uiScale", 150, nullptr);
 
@@ -65,7 +65,7 @@ int main (int argc, char** argv)
         const auto state = componentState (hostChunk);
         out.getChildFile ("vst3").getChildFile (name + ".bin").replaceWithData (state.getData(), state.getSize());
 
-        out.getChildFile ("preset").getChildFile (name + ".twpreset").replaceWithText (processor.createPresetXml (name)->toString());
+        out.getChildFile ("preset").getChildFile (name + ".twpreset").replaceWithText (processor.getPresetManager().createPresetXml (name)->toString());
     }
     std::cout << "seeds written to " << out.getFullPathName() << "\n";
     return 0;

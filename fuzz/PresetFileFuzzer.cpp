@@ -19,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     tarnwell::FactoryPreset record;
     if (const auto document = tarnwell::PresetStore::parsePresetFile (file))
-        if (processor->readPresetXml (*document, record))
-            processor->applyPreset (record);
+        if (processor->getPresetManager().readPresetXml (*document, record))
+            processor->getPresetManager().applyPreset (record);
 
     fuzzsupport::expectSoundProcessor (*processor);
     return 0;

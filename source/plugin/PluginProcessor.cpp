@@ -1,9 +1,8 @@
 #include "plugin/PluginProcessor.h"
 
-#include "presets/XmlLimits.h"
 #include "gui/panel/TarnwellAudioProcessorEditor.h"
 #include "gui/panel/ZoomableEditor.h"
-#include "presets/FactoryPresets.h"
+#include "plugin/HostState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,38 +10,6 @@
 namespace
 {
 constexpr int engineChunk = tarnwell::ReverbEngine::maxChunk;
-// Held meter levels fall by these factors per host block unless a new peak is higher.
-constexpr float meterFallPerBlock = 0.92f;
-constexpr float wetLevelFallPerBlock = 0.9f;
-
-/** A damaged or hand-edited project may carry any number as a value. JUCE passes NaN straight
-    into a parameter, so each value is made finite and brought inside its range before the tree
-    sees it: NaN takes the default, anything else ends at the nearest end of the range. Values
-    that are already sound are left exactly as they were written. */
-void tameRestoredValues (juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters)
-{
-    static const juce::Identifier idProperty ("id"), valueProperty ("value");
-
-    for (auto child : state)
-    {
-        auto* parameter = parameters.getParameter (child.getProperty (idProperty).toString());
-        if (parameter == nullptr || ! child.hasProperty (valueProperty))
-            continue;
-
-        // JUCE reads the text again when the tree is replaced, so a text its reader cannot take
-        // is replaced here first.
-        const auto text = child.getProperty (valueProperty).toString();
-        if (const auto bounded = tarnwell::withBoundedExponent (text); bounded != text)
-            child.setProperty (valueProperty, bounded, nullptr);
-
-        const auto range = parameter->getNormalisableRange();
-        const auto value = static_cast<double> (child.getProperty (valueProperty));
-        if (std::isnan (value))
-            child.setProperty (valueProperty, parameter->convertFrom0to1 (parameter->getDefaultValue()), nullptr);
-        else if (value < range.start || value > range.end)
-            child.setProperty (valueProperty, std::clamp (value, static_cast<double> (range.start), static_cast<double> (range.end)), nullptr);
-    }
-}
 } // namespace
 
 TarnwellAudioProcessor::TarnwellAudioProcessor()
@@ -54,9 +21,8 @@ TarnwellAudioProcessor::TarnwellAudioProcessor()
     for (size_t i = 0; i < rawValues.size(); ++i)
         rawValues[i] = parameters.getRawParameterValue (tarnwell::parameterIds[i]);
 
-    factoryPresets = tarnwell::createFactoryPresets();
     // Sensible output even from a host that processes before preparing.
-    engine.prepare (44100.0);
+    prepareEngine (44100.0);
 }
 
 TarnwellAudioProcessor::~TarnwellAudioProcessor() = default;
@@ -70,9 +36,16 @@ const juce::String TarnwellAudioProcessor::getName() const { return "TARNWELL"; 
 
 void TarnwellAudioProcessor::prepareToPlay (double sampleRate, int)
 {
+    prepareEngine (sampleRate);
+    meterBallistics.reset();
+}
+
+void TarnwellAudioProcessor::prepareEngine (double sampleRate)
+{
     engine.prepare (sampleRate);
-    meterHold = {};
-    wetHold = 0.0f;
+    // The editor asks for the frame from the message thread while a host may prepare on another,
+    // so it reads this copy instead of the engine's fields.
+    smartFrameMs.store (static_cast<float> (engine.getSmartAnalyser().getFftSize() * 1000.0 / engine.getSampleRate()));
 }
 
 void TarnwellAudioProcessor::releaseResources() {}
@@ -116,16 +89,10 @@ void TarnwellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     for (int offset = 0; offset < numSamples; offset += engineChunk)
         engine.process (left + offset, right + offset, std::min (numSamples - offset, engineChunk), snapshot);
 
-    // Peak meters with a hold that falls by a fixed factor per host block.
-    const auto& peaks = engine.getPeaks();
-    const std::array<float, 2> blockPeaks { peaks.left, peaks.right };
-    for (size_t c = 0; c < 2; ++c)
-        meterHold[c] = blockPeaks[c] > meterHold[c] ? blockPeaks[c] : meterHold[c] * meterFallPerBlock;
-    meterLeft.store (meterHold[0]);
-    meterRight.store (meterHold[1]);
-
-    wetHold = peaks.wet > wetHold ? peaks.wet : wetHold * wetLevelFallPerBlock;
-    wetLevel.store (wetHold);
+    const auto& shown = meterBallistics.update (engine.getPeaks());
+    meterLeft.store (shown.left);
+    meterRight.store (shown.right);
+    wetLevel.store (shown.wet);
 
     int mask = 0;
     for (int a = 0; a < tarnwell::ReverbEngine::numAlgorithms; ++a)
@@ -162,30 +129,12 @@ void TarnwellAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 void TarnwellAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    const auto state = parameters.copyState();
-    if (const auto xml = state.createXml())
-        copyXmlToBinary (*xml, destData);
+    tarnwell::HostState::write (parameters, destData);
 }
 
 void TarnwellAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    // JUCE's binary XML chunk, read as getXmlFromBinary does, but through the bounded parser:
-    // the magic number, a positive text length, and no more text than the chunk holds.
-    std::unique_ptr<juce::XmlElement> xml;
-    constexpr juce::uint32 binaryXmlMagic = 0x21324356;
-    if (data != nullptr && sizeInBytes > 8 && juce::ByteOrder::littleEndianInt (data) == binaryXmlMagic)
-    {
-        const auto textLength = static_cast<int> (juce::ByteOrder::littleEndianInt (static_cast<const char*> (data) + 4));
-        if (textLength > 0)
-            xml = tarnwell::parseBoundedXml (juce::String::fromUTF8 (static_cast<const char*> (data) + 8,
-                                                                     std::min (sizeInBytes - 8, textLength)));
-    }
-    if (xml != nullptr && xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
-    {
-        auto state = juce::ValueTree::fromXml (*xml);
-        tameRestoredValues (state, parameters);
-        parameters.replaceState (state);
-    }
+    tarnwell::HostState::read (parameters, data, sizeInBytes);
 }
 
 bool TarnwellAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -200,8 +149,7 @@ float TarnwellAudioProcessor::effectivePreDelayMs() const noexcept
     if (rawValue (tarnwell::ParameterIndex::smart) <= 0.5f)
         return preDelayMs;
 
-    const auto frameMs = static_cast<float> (engine.getSmartAnalyser().getFftSize() * 1000.0 / engine.getSampleRate());
-    return std::max (frameMs, preDelayMs);
+    return std::max (smartFrameMs.load(), preDelayMs);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

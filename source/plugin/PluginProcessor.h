@@ -1,17 +1,18 @@
 #pragma once
 
+#include "plugin/MeterBallistics.h"
 #include "plugin/Parameters.h"
+#include "plugin/PresetManager.h"
 #include "dsp/engine/ReverbEngine.h"
-#include "presets/FactoryPreset.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <atomic>
-#include <vector>
 
 /** One TARNWELL instance as the host sees it: parameters, bus layout, the audio callback,
-    state, presets and the levels published for the editor. */
+    state, and the levels published for the editor. Presets, the host's chunk and the meters'
+    ballistics are units of their own that it calls. */
 class TarnwellAudioProcessor : public juce::AudioProcessor
 {
 public:
@@ -43,25 +44,18 @@ public:
     /** All fifteen raw values, read once: the engine's view of one host block. */
     tarnwell::EngineParameters snapshotParameters() const noexcept;
 
-    /** The pre-delay the wet really gets in ms: with SMART on never less than one analysis frame. */
+    /** The pre-delay the wet really gets in ms: with SMART on never less than one analysis frame.
+        For the message thread; safe while the host prepares on another. */
     float effectivePreDelayMs() const noexcept;
 
-    // Presets (factory table and user files).
-    void applyPreset (const tarnwell::FactoryPreset& preset);
-    const std::vector<tarnwell::FactoryPreset>& getFactoryPresets() const noexcept { return factoryPresets; }
-    std::unique_ptr<juce::XmlElement> createPresetXml (const juce::String& name) const;
-    bool saveUserPreset (const juce::String& name);
-    bool readPresetXml (const juce::XmlElement& root, tarnwell::FactoryPreset& record) const;
-    bool loadUserPreset (const juce::String& name);
-    juce::String importPresetFile (const juce::File& file);
+    tarnwell::PresetManager& getPresetManager() noexcept { return presets; }
+    const tarnwell::PresetManager& getPresetManager() const noexcept { return presets; }
 
     juce::AudioProcessorValueTreeState& getParameterTree() noexcept { return parameters; }
     const tarnwell::ReverbEngine& getEngine() const noexcept { return engine; }
     tarnwell::ReverbEngine& getEngine() noexcept { return engine; }
 
     juce::AudioProcessorValueTreeState parameters;
-    int currentBankIndex = 0;
-    juce::String currentPresetName;
 
     // Published once per host block for the editor.
     std::atomic<float> meterLeft { 0.0f }, meterRight { 0.0f };
@@ -70,12 +64,14 @@ public:
 
 private:
     float rawValue (tarnwell::ParameterIndex index) const noexcept { return rawValues[static_cast<size_t> (index)]->load(); }
+    void prepareEngine (double sampleRate);
 
     tarnwell::ReverbEngine engine;
-    std::vector<tarnwell::FactoryPreset> factoryPresets;
+    tarnwell::PresetManager presets { parameters };
     std::array<std::atomic<float>*, tarnwell::numParameters> rawValues {};
-    std::array<float, 2> meterHold {};
-    float wetHold = 0.0f;
+    tarnwell::MeterBallistics meterBallistics;
+    // One SMART analysis frame in ms at the prepared rate, published by prepareEngine.
+    std::atomic<float> smartFrameMs { 0.0f };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarnwellAudioProcessor)
 };

@@ -8,8 +8,8 @@ namespace tarnwell
 {
 
 /** The user preset folder: one ".twpreset" XML file per preset, named after the preset.
-    Reading and applying presets needs the processor and lives there; this is the part that
-    only needs the file system. Everything here runs on the message thread.
+    Reading and applying presets needs the parameters and lives in the plug-in's PresetManager;
+    this is the part that only needs the file system. Everything here runs on the message thread.
 
     The extension matches in any letter case on every platform ("Pad.TWPRESET" is the preset
     "Pad"), as it does on a file system that ignores case: a file copied from another machine

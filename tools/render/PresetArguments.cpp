@@ -35,18 +35,18 @@ int editDistance (const juce::String& a, const juce::String& b)
     return previous.back();
 }
 
-const tarnwell::FactoryPreset* findFactoryRow (const TarnwellAudioProcessor& processor, const juce::String& name)
+const tarnwell::FactoryPreset* findFactoryRow (const tarnwell::PresetManager& presets, const juce::String& name)
 {
-    for (const auto& row : processor.getFactoryPresets())
+    for (const auto& row : presets.getFactoryPresets())
         if (juce::String (row.name) == name)
             return &row;
     return nullptr;
 }
 
-juce::String unknownPresetMessage (const TarnwellAudioProcessor& processor, const juce::String& name)
+juce::String unknownPresetMessage (const tarnwell::PresetManager& presets, const juce::String& name)
 {
     juce::StringArray candidates;
-    for (const auto& row : processor.getFactoryPresets())
+    for (const auto& row : presets.getFactoryPresets())
         candidates.add (juce::String (row.name));
     candidates.addArray (PresetStore::listUserPresets());
 
@@ -61,29 +61,29 @@ juce::String unknownPresetMessage (const TarnwellAudioProcessor& processor, cons
     return message + " (--list-presets shows them all; names are exact, letter case included)";
 }
 
-juce::String applyNamedPreset (TarnwellAudioProcessor& processor, const juce::String& name)
+juce::String applyNamedPreset (tarnwell::PresetManager& presets, const juce::String& name)
 {
     const bool isUserPreset = PresetStore::listUserPresets().contains (name);
 
     // A factory name wins; a user preset of the same name stays reachable through its file.
-    if (const auto* row = findFactoryRow (processor, name))
+    if (const auto* row = findFactoryRow (presets, name))
     {
         if (isUserPreset)
             std::cerr << "tarnwell-render: note: using the factory preset '" << name << "'; for the user preset use --preset-file "
                       << PresetStore::getUserPresetFile (name).getFullPathName().quoted() << std::endl;
-        processor.applyPreset (*row);
+        presets.applyPreset (*row);
         return {};
     }
 
     if (isUserPreset)
-        return processor.loadUserPreset (name) ? juce::String()
-                                               : "the user preset '" + name + "' is damaged: "
-                                                     + PresetStore::getUserPresetFile (name).getFullPathName();
+        return presets.loadUserPreset (name) ? juce::String()
+                                             : "the user preset '" + name + "' is damaged: "
+                                                   + PresetStore::getUserPresetFile (name).getFullPathName();
 
-    return unknownPresetMessage (processor, name);
+    return unknownPresetMessage (presets, name);
 }
 
-juce::String applyPresetFile (TarnwellAudioProcessor& processor, const juce::String& path)
+juce::String applyPresetFile (tarnwell::PresetManager& presets, const juce::String& path)
 {
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
     if (! file.existsAsFile())
@@ -92,10 +92,10 @@ juce::String applyPresetFile (TarnwellAudioProcessor& processor, const juce::Str
     // Read and applied in place: unlike the editor's Load, nothing is copied to the user folder.
     const auto document = PresetStore::parsePresetFile (file);
     tarnwell::FactoryPreset record;
-    if (document == nullptr || ! processor.readPresetXml (*document, record))
+    if (document == nullptr || ! presets.readPresetXml (*document, record))
         return "'" + path + "' isn't a TARNWELL preset";
 
-    processor.applyPreset (record);
+    presets.applyPreset (record);
     return {};
 }
 } // namespace
@@ -125,9 +125,9 @@ juce::StringArray findCloseNames (const juce::String& name, const juce::StringAr
 juce::String applyPresetArguments (TarnwellAudioProcessor& processor, const RenderOptions& options)
 {
     if (options.presetName.isNotEmpty())
-        return applyNamedPreset (processor, options.presetName);
+        return applyNamedPreset (processor.getPresetManager(), options.presetName);
     if (options.presetFile.isNotEmpty())
-        return applyPresetFile (processor, options.presetFile);
+        return applyPresetFile (processor.getPresetManager(), options.presetFile);
     return {};
 }
 
@@ -142,7 +142,7 @@ juce::String savePresetArgument (TarnwellAudioProcessor& processor, const Render
         return "cannot save a preset as '" + options.savePresetName
                + "': a name must not be empty, \".\" or \"..\", or contain / \\ or control characters";
 
-    if (! processor.saveUserPreset (name))
+    if (! processor.getPresetManager().saveUserPreset (name))
         return "couldn't write the preset file to " + PresetStore::getUserPresetFolder().getFullPathName();
 
     std::cout << "saved user preset '" << name << "' to " << PresetStore::getUserPresetFile (name).getFullPathName() << std::endl;
@@ -155,7 +155,7 @@ juce::String describePresets (const TarnwellAudioProcessor& processor)
     for (const auto& bank : tarnwell::getFactoryBankNames())
     {
         text << juce::String (bank) << "\n";
-        for (const auto& row : processor.getFactoryPresets())
+        for (const auto& row : processor.getPresetManager().getFactoryPresets())
             if (row.bank == bank)
                 text << "  " << juce::String (row.name) << "\n";
     }

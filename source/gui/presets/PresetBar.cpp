@@ -61,7 +61,7 @@ int findItem (const juce::ComboBox& box, const juce::String& text, bool lastMatc
 } // namespace
 
 PresetBar::PresetBar (TarnwellAudioProcessor& processorToUse, PresetBarControls controlsToUse, std::unique_ptr<PresetDialogs> dialogsToUse)
-    : processor (processorToUse), controls (controlsToUse), dialogs (std::move (dialogsToUse))
+    : presets (processorToUse.getPresetManager()), controls (controlsToUse), dialogs (std::move (dialogsToUse))
 {
     setUpControls();
     initialisePresetBar();
@@ -120,10 +120,10 @@ void PresetBar::initialisePresetBar()
         addItem (bankBox, toJuce (bank));
     addItem (bankBox, userBankName);
 
-    bankBox.setSelectedItemIndex (juce::jlimit (0, bankBox.getNumItems() - 1, processor.currentBankIndex), juce::dontSendNotification);
+    bankBox.setSelectedItemIndex (juce::jlimit (0, bankBox.getNumItems() - 1, presets.currentBankIndex), juce::dontSendNotification);
     refillPresetBox();
 
-    const auto remembered = findItem (controls.presetBox, processor.currentPresetName, true);
+    const auto remembered = findItem (controls.presetBox, presets.currentPresetName, true);
     if (remembered >= 0)
         controls.presetBox.setSelectedItemIndex (remembered, juce::dontSendNotification);
 }
@@ -143,7 +143,7 @@ void PresetBar::refillPresetBox()
     else
     {
         const auto bank = controls.bankBox.getText().toStdString();
-        for (const auto& preset : processor.getFactoryPresets())
+        for (const auto& preset : presets.getFactoryPresets())
             if (preset.bank == bank)
                 addItem (presetBox, toJuce (preset.name));
     }
@@ -157,7 +157,7 @@ void PresetBar::selectBankAndPreset (const juce::String& bank, const juce::Strin
     if (bankIndex >= 0)
     {
         controls.bankBox.setSelectedItemIndex (bankIndex, juce::dontSendNotification);
-        processor.currentBankIndex = bankIndex;
+        presets.currentBankIndex = bankIndex;
     }
 
     refillPresetBox();
@@ -169,7 +169,7 @@ void PresetBar::selectBankAndPreset (const juce::String& bank, const juce::Strin
 
 void PresetBar::stepPreset (int direction)
 {
-    const auto entries = listEveryPreset (processor.getFactoryPresets());
+    const auto entries = listEveryPreset (presets.getFactoryPresets());
     const auto count = static_cast<int> (entries.size());
     if (count == 0 || direction == 0)
         return;
@@ -193,7 +193,7 @@ void PresetBar::stepPreset (int direction)
 
 void PresetBar::bankChosen()
 {
-    processor.currentBankIndex = controls.bankBox.getSelectedItemIndex();
+    presets.currentBankIndex = controls.bankBox.getSelectedItemIndex();
     refillPresetBox();
 
     // Choosing a bank loads its first preset at once.
@@ -207,23 +207,23 @@ void PresetBar::presetChosen()
         return;
 
     const auto name = controls.presetBox.getText();
-    processor.currentPresetName = name;
-    processor.currentBankIndex = controls.bankBox.getSelectedItemIndex();
+    presets.currentPresetName = name;
+    presets.currentBankIndex = controls.bankBox.getSelectedItemIndex();
 
     if (isUserBank)
     {
         // A file that vanished or is damaged changes nothing; there is nothing to tell.
-        processor.loadUserPreset (name);
+        presets.loadUserPreset (name);
         return;
     }
 
     const auto bank = controls.bankBox.getText().toStdString();
     const auto presetName = name.toStdString();
-    for (const auto& preset : processor.getFactoryPresets())
+    for (const auto& preset : presets.getFactoryPresets())
     {
         if (preset.bank == bank && preset.name == presetName)
         {
-            processor.applyPreset (preset);
+            presets.applyPreset (preset);
             return;
         }
     }
@@ -261,13 +261,13 @@ void PresetBar::saveNameAnswered (const juce::String& name)
 void PresetBar::saveUnderName (const juce::String& name)
 {
     // The store also refuses names that could leave its folder; the user sees the same message.
-    if (! processor.saveUserPreset (name))
+    if (! presets.saveUserPreset (name))
     {
         dialogs->showWarning ("Save Preset", "Couldn't write the preset file to\n" + PresetStore::getUserPresetFolder().getFullPathName());
         return;
     }
 
-    processor.currentPresetName = name;
+    presets.currentPresetName = name;
     selectBankAndPreset (userBankName, name, juce::dontSendNotification);
 }
 
@@ -283,14 +283,14 @@ void PresetBar::runLoadFlow()
 void PresetBar::importChosenFile (const juce::File& file)
 {
     // The import applies the preset, so the bar only shows it.
-    const auto name = processor.importPresetFile (file);
+    const auto name = presets.importPresetFile (file);
     if (name.isEmpty())
     {
         dialogs->showWarning ("Load Preset", "\"" + file.getFileName() + "\" isn't a TARNWELL preset.");
         return;
     }
 
-    processor.currentPresetName = name;
+    presets.currentPresetName = name;
     selectBankAndPreset (userBankName, name, juce::dontSendNotification);
 }
 

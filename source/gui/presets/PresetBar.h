@@ -11,6 +11,8 @@ class TarnwellAudioProcessor;
 namespace tarnwell
 {
 
+class PresetManager;
+
 /** The preset controls of the header. They are members of the editor panel, which places,
     styles and shows them; the bar sets their texts and tooltips and runs their handlers.
     They must outlive the bar. */
@@ -27,8 +29,8 @@ struct PresetBarControls
 };
 
 /** Banks, presets, stepping, and saving, importing and deleting user presets. The choice
-    shown is remembered in the processor, so a reopened editor shows it again; it is a choice,
-    not a state of the parameters, so turning a knob changes neither box. */
+    shown is remembered in the processor's preset manager, so a reopened editor shows it again;
+    it is a choice, not a state of the parameters, so turning a knob changes neither box. */
 class PresetBar
 {
 public:
@@ -73,7 +75,7 @@ private:
     void importChosenFile (const juce::File& file);
     void setUpControls();
 
-    TarnwellAudioProcessor& processor;
+    PresetManager& presets;
     PresetBarControls controls;
     std::unique_ptr<PresetDialogs> dialogs;
     bool isUserBank = false;

@@ -159,14 +159,14 @@ protected:
     /** A user preset whose mix value tells it apart. */
     void addUserPreset (const juce::String& name, float mix)
     {
-        processor.applyPreset ({});
+        processor.getPresetManager().applyPreset ({});
         setValue ("mix", mix);
-        ASSERT_TRUE (processor.saveUserPreset (name)) << name;
+        ASSERT_TRUE (processor.getPresetManager().saveUserPreset (name)) << name;
     }
 
     const tarnwell::FactoryPreset& factoryRow (const std::string& name) const
     {
-        for (const auto& preset : processor.getFactoryPresets())
+        for (const auto& preset : processor.getPresetManager().getFactoryPresets())
             if (preset.name == name)
                 return preset;
         throw std::runtime_error ("no factory row " + name);

@@ -180,7 +180,7 @@ TEST (DamagedState, PresetRecordsWithNonFiniteValuesAreTamed)
     record.name = "Damaged";
     record.values = { { "decay", nan }, { "preDelay", infinity }, { "outputGain", -infinity },
                       { "damping", 1e30f }, { "mix", 0.75f } };
-    processor.applyPreset (record);
+    processor.getPresetManager().applyPreset (record);
 
     EXPECT_FLOAT_EQ (valueOf (processor, "decay"), defaultOf (processor, "decay"));
     EXPECT_FLOAT_EQ (valueOf (processor, "preDelay"), 250.0f);

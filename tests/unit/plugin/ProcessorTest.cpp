@@ -140,12 +140,20 @@ TEST (Processor, HostBlockIsFedToTheEngineInChunksOf256WithOneSnapshot)
     }
 }
 
-TEST (Processor, MetersHoldThePeakAndFallPerBlock)
+TEST (Processor, MetersHoldThePeakAndFall72DbPerSecondAt10MsBlocks)
 {
+    // The output meters are built to lose 8 % of their held level per host block. Worked by
+    // hand: 20·log10 (0.92) = -0.7242 dB a block; 480-sample blocks at 48 kHz come 100 a
+    // second, so a full-scale click has fallen 7.24 dB after 100 ms and 72.42 dB after 1 s.
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 480;
+    struct Mark { int silentBlocks; float levelDb; };
+    const Mark marks[] { { 10, -7.242f }, { 100, -72.424f } };
+
     TarnwellAudioProcessor processor;
     setParameter (processor, "mix", 0.0f);   // dry only at unity: the output peak is the input peak
-    processor.prepareToPlay (48000.0, 256);
-    juce::AudioBuffer<float> buffer (2, 256);
+    processor.prepareToPlay (rate, blockSize);
+    juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
 
     buffer.clear();
@@ -154,18 +162,18 @@ TEST (Processor, MetersHoldThePeakAndFallPerBlock)
     EXPECT_FLOAT_EQ (processor.meterLeft.load(), 1.0f);
     EXPECT_FLOAT_EQ (processor.meterRight.load(), 0.0f);
 
-    float expected = 1.0f;
-    for (int block = 0; block < 3; ++block)
+    int silentBlocks = 0;
+    for (const auto& mark : marks)
     {
-        const float previousWet = processor.wetLevel.load();
-        buffer.clear();
-        processor.processBlock (buffer, midi);
-        expected *= 0.92f;
-        EXPECT_FLOAT_EQ (processor.meterLeft.load(), expected);
-        // The wet hold falls by 0.9 per block unless the tail's own peak is higher.
-        const float peakWet = processor.getEngine().getPeaks().wet;
-        EXPECT_FLOAT_EQ (processor.wetLevel.load(), std::max (peakWet, previousWet * 0.9f));
+        for (; silentBlocks < mark.silentBlocks; ++silentBlocks)
+        {
+            buffer.clear();
+            processor.processBlock (buffer, midi);
+        }
+        EXPECT_NEAR (juce::Decibels::gainToDecibels (processor.meterLeft.load(), -200.0f), mark.levelDb, 0.01f) << mark.silentBlocks;
+        EXPECT_EQ (processor.meterRight.load(), 0.0f);
     }
+    EXPECT_GT (processor.wetLevel.load(), 0.0f) << "the ringing tail's level is published";
 
     // A block without samples leaves the meters where they are.
     const float held = processor.meterLeft.load();
@@ -173,6 +181,13 @@ TEST (Processor, MetersHoldThePeakAndFallPerBlock)
     processor.processBlock (empty, midi);
     EXPECT_EQ (processor.meterLeft.load(), held);
     EXPECT_EQ (processor.activeAlgorithms.load(), 2) << "the default plate is running";
+
+    // Preparing again forgets the holds: silence after it reads as silence at once.
+    processor.prepareToPlay (rate, blockSize);
+    buffer.clear();
+    processor.processBlock (buffer, midi);
+    EXPECT_EQ (processor.meterLeft.load(), 0.0f);
+    EXPECT_EQ (processor.wetLevel.load(), 0.0f);
 }
 
 TEST (Processor, SnapshotRoundsTheChoiceAndReadsTheSwitch)

@@ -30,7 +30,7 @@ TEST_F (DamagedPresetFiles, ImportRejectsEachAndWritesNothing)
     for (const auto& fixture : fixtures)
     {
         SCOPED_TRACE (fixture.getFileName());
-        EXPECT_EQ (processor.importPresetFile (fixture), "");
+        EXPECT_EQ (processor.getPresetManager().importPresetFile (fixture), "");
         EXPECT_EQ (allValues(), values);
         EXPECT_EQ (everythingUnderRoot(), files);
     }
@@ -51,7 +51,7 @@ TEST_F (DamagedPresetFiles, LoadRejectsEachFromTheUserFolder)
         ASSERT_TRUE (fixture.copyFileTo (copy));
         const auto files = everythingUnderRoot();
 
-        EXPECT_FALSE (processor.loadUserPreset ("Damaged"));
+        EXPECT_FALSE (processor.getPresetManager().loadUserPreset ("Damaged"));
         EXPECT_EQ (allValues(), values);
         EXPECT_EQ (everythingUnderRoot(), files);
         // A damaged preset is still a file in the folder: the list shows it, so it can be deleted.
@@ -64,9 +64,9 @@ TEST_F (DamagedPresetFiles, MissingFilesAreRejected)
     setEverythingAwayFromDefaults();
     const auto values = allValues();
 
-    EXPECT_FALSE (processor.loadUserPreset ("Never Saved"));
-    EXPECT_EQ (processor.importPresetFile (tempRoot.getChildFile ("gone.twpreset")), "");
-    EXPECT_EQ (processor.importPresetFile (tempRoot), "");
+    EXPECT_FALSE (processor.getPresetManager().loadUserPreset ("Never Saved"));
+    EXPECT_EQ (processor.getPresetManager().importPresetFile (tempRoot.getChildFile ("gone.twpreset")), "");
+    EXPECT_EQ (processor.getPresetManager().importPresetFile (tempRoot), "");
     EXPECT_EQ (allValues(), values);
     EXPECT_TRUE (PresetStore::listUserPresets().isEmpty());
 }
@@ -82,7 +82,7 @@ TEST_F (DamagedPresetFiles, DeeplyNestedFileIsRefusedWithoutOverflowingTheStack)
     const auto before = allValues();
     const auto files = everythingUnderRoot();
 
-    EXPECT_EQ (processor.importPresetFile (outside), "");
+    EXPECT_EQ (processor.getPresetManager().importPresetFile (outside), "");
     EXPECT_EQ (allValues(), before);
     EXPECT_EQ (everythingUnderRoot(), files);
 }
@@ -105,7 +105,7 @@ TEST_F (DamagedPresetFiles, BrokenUtf8IsReadAroundNotPastTheEnd)
         const auto file = fileIn (tempRoot, "Broken.twpreset");
         ASSERT_TRUE (file.replaceWithData (bytes->getData(), bytes->getDataSize()));
         setEverythingAwayFromDefaults();
-        EXPECT_EQ (processor.importPresetFile (file), "Broken");
+        EXPECT_EQ (processor.getPresetManager().importPresetFile (file), "Broken");
         EXPECT_FLOAT_EQ (valueOf ("decay"), 5.0f);
     }
 }

@@ -24,7 +24,7 @@ void setValue (TarnwellAudioProcessor& processor, const char* id, float value)
 
 const tarnwell::FactoryPreset& findRow (const TarnwellAudioProcessor& processor, const std::string& name)
 {
-    for (const auto& row : processor.getFactoryPresets())
+    for (const auto& row : processor.getPresetManager().getFactoryPresets())
         if (row.name == name)
             return row;
     throw std::runtime_error ("no factory row " + name);
@@ -75,12 +75,12 @@ TEST (FactoryPresets, BanksHoldTheirRowsInOrder)
 TEST (FactoryPresets, EveryRowLandsOnItsValuesAndResetsTheRest)
 {
     TarnwellAudioProcessor processor;
-    for (const auto& row : processor.getFactoryPresets())
+    for (const auto& row : processor.getPresetManager().getFactoryPresets())
     {
         SCOPED_TRACE (row.name);
         setValue (processor, "outputGain", -12.0f);
         setValue (processor, "width", 0.2f);
-        processor.applyPreset (row);
+        processor.getPresetManager().applyPreset (row);
 
         for (const auto* id : tarnwell::parameterIds)
         {
@@ -100,9 +100,9 @@ TEST (FactoryPresets, RowsWithoutDampingDoNotInheritThePreviousOne)
     for (const auto* name : { "Harmony Glue", "Keys Plate", "Ducked Throw" })
     {
         SCOPED_TRACE (name);
-        processor.applyPreset (findRow (processor, "Frozen Lake")); // damping 3500 Hz
+        processor.getPresetManager().applyPreset (findRow (processor, "Frozen Lake")); // damping 3500 Hz
         ASSERT_EQ (valueOf (processor, "damping"), 3500.0f);
-        processor.applyPreset (findRow (processor, name));
+        processor.getPresetManager().applyPreset (findRow (processor, name));
         EXPECT_EQ (valueOf (processor, "damping"), 7000.0f);
     }
 }
@@ -110,12 +110,12 @@ TEST (FactoryPresets, RowsWithoutDampingDoNotInheritThePreviousOne)
 TEST (FactoryPresets, ExtremeRowsReachTheEndsOfTheRanges)
 {
     TarnwellAudioProcessor processor;
-    processor.applyPreset (findRow (processor, "Tiny Box"));
+    processor.getPresetManager().applyPreset (findRow (processor, "Tiny Box"));
     EXPECT_EQ (valueOf (processor, "size"), 0.0f);
     EXPECT_EQ (valueOf (processor, "lowCut"), 20.0f);
     EXPECT_EQ (valueOf (processor, "highCut"), 20000.0f);
 
-    processor.applyPreset (findRow (processor, "Infinite Room"));
+    processor.getPresetManager().applyPreset (findRow (processor, "Infinite Room"));
     EXPECT_EQ (valueOf (processor, "decay"), 20.0f);
     EXPECT_EQ (valueOf (processor, "width"), 1.5f);
     EXPECT_EQ (valueOf (processor, "type"), 0.0f);
@@ -126,7 +126,7 @@ TEST (ApplyPreset, SkipsUnknownIdsAndClampsOutOfRangeValues)
     TarnwellAudioProcessor processor;
     const tarnwell::FactoryPreset record { "odd", "", { { "decay", 99.0f }, { "lowCut", -5.0f }, { "preDelay", 33.34f },
                                                         { "Decay", 1.0f }, { "reverbTime", 1.0f }, { "type", 7.0f } } };
-    processor.applyPreset (record);
+    processor.getPresetManager().applyPreset (record);
 
     EXPECT_EQ (valueOf (processor, "decay"), 20.0f);
     EXPECT_EQ (valueOf (processor, "lowCut"), 20.0f);
@@ -143,7 +143,7 @@ TEST (ApplyPreset, TellsTheHostAboutEveryParameterWithoutGestures)
     processor.addListener (&host);
 
     const auto& row = findRow (processor, "Deep Space");
-    processor.applyPreset (row);
+    processor.getPresetManager().applyPreset (row);
     processor.removeListener (&host);
 
     const auto& parameters = processor.getParameters();

@@ -62,7 +62,7 @@ TEST_F (PresetFileNames, TheListShowsExactlyTheNamesThatLoad)
             continue;
         SCOPED_TRACE (c.fileName);
         setValue ("decay", 1.0f);
-        ASSERT_TRUE (processor.loadUserPreset (c.listedAs));
+        ASSERT_TRUE (processor.getPresetManager().loadUserPreset (c.listedAs));
         EXPECT_FLOAT_EQ (valueOf ("decay"), decayFor (i));
     }
 
@@ -86,7 +86,7 @@ TEST_F (PresetFileNames, TheListShowsExactlyTheNamesThatLoad)
         EXPECT_EQ (result.exitCode, 0) << result.output;
     }
     setValue ("decay", 1.0f);
-    ASSERT_TRUE (processor.loadUserPreset ("Copy of upper"));
+    ASSERT_TRUE (processor.getPresetManager().loadUserPreset ("Copy of upper"));
     EXPECT_FLOAT_EQ (valueOf ("decay"), decayFor (1));
 }
 
@@ -96,20 +96,20 @@ TEST_F (PresetFileNames, SaveDeleteAndImportFindTheFileWhateverTheCaseOfItsExten
 
     // Saving under that name replaces the file instead of adding a second one beside it.
     setValue ("decay", 6.0f);
-    ASSERT_TRUE (processor.saveUserPreset ("Shouted"));
+    ASSERT_TRUE (processor.getPresetManager().saveUserPreset ("Shouted"));
     EXPECT_EQ (userFolder().findChildFiles (juce::File::findFiles, false, "*").size(), 1);
     setValue ("decay", 1.0f);
-    ASSERT_TRUE (processor.loadUserPreset ("Shouted"));
+    ASSERT_TRUE (processor.getPresetManager().loadUserPreset ("Shouted"));
     EXPECT_FLOAT_EQ (valueOf ("decay"), 6.0f);
 
     // Importing the file from inside the folder applies it and writes nothing.
     const auto before = everythingUnderRoot();
-    EXPECT_EQ (processor.importPresetFile (upper), "Shouted");
+    EXPECT_EQ (processor.getPresetManager().importPresetFile (upper), "Shouted");
     EXPECT_EQ (everythingUnderRoot(), before);
 
     // A file from elsewhere with a capital extension becomes an ordinary user preset.
     const auto outside = writeOutsideFile ("Visitor.TwPreset", presetText (4.0f));
-    EXPECT_EQ (processor.importPresetFile (outside), "Visitor");
+    EXPECT_EQ (processor.getPresetManager().importPresetFile (outside), "Visitor");
     EXPECT_EQ (PresetStore::listUserPresets(), (juce::StringArray { "Shouted", "Visitor" }));
 
     // Delete removes the preset, in whatever case its extension was written, even twice over.
@@ -117,5 +117,5 @@ TEST_F (PresetFileNames, SaveDeleteAndImportFindTheFileWhateverTheCaseOfItsExten
     EXPECT_EQ (PresetStore::listUserPresets(), (juce::StringArray { "Shouted", "Visitor" }));
     EXPECT_TRUE (PresetStore::deleteUserPreset ("Shouted"));
     EXPECT_EQ (PresetStore::listUserPresets(), juce::StringArray { "Visitor" });
-    EXPECT_FALSE (processor.loadUserPreset ("Shouted"));
+    EXPECT_FALSE (processor.getPresetManager().loadUserPreset ("Shouted"));
 }

@@ -26,14 +26,14 @@ protected:
     void loadSaved (const juce::String& name)
     {
         setEverythingAwayFromDefaults();
-        ASSERT_TRUE (processor.loadUserPreset (name)) << name;
+        ASSERT_TRUE (processor.getPresetManager().loadUserPreset (name)) << name;
     }
 };
 
 TEST_F (RenderPresetArguments, ListShowsBanksInOrderAndUserPresetsLast)
 {
-    ASSERT_TRUE (processor.saveUserPreset ("mine 10"));
-    ASSERT_TRUE (processor.saveUserPreset ("Mine 9"));
+    ASSERT_TRUE (processor.getPresetManager().saveUserPreset ("mine 10"));
+    ASSERT_TRUE (processor.getPresetManager().saveUserPreset ("Mine 9"));
 
     const auto result = runRenderer ({ "--list-presets" });
     ASSERT_EQ (result.exitCode, 0) << result.output;
@@ -43,7 +43,7 @@ TEST_F (RenderPresetArguments, ListShowsBanksInOrderAndUserPresetsLast)
     for (const auto& bank : tarnwell::getFactoryBankNames())
     {
         expected.add (bank);
-        for (const auto& row : processor.getFactoryPresets())
+        for (const auto& row : processor.getPresetManager().getFactoryPresets())
             if (row.bank == bank)
                 expected.add ("  " + juce::String (row.name));
     }
@@ -71,7 +71,7 @@ TEST_F (RenderPresetArguments, UserPresetsAreFoundByName)
 {
     setValue ("decay", 13.0f);
     setValue ("type", 2.0f);
-    ASSERT_TRUE (processor.saveUserPreset ("My Spring"));
+    ASSERT_TRUE (processor.getPresetManager().saveUserPreset ("My Spring"));
 
     const auto result = runRenderer ({ "--preset", "My Spring", "--save-preset", "  Copy  " });
     ASSERT_EQ (result.exitCode, 0) << result.output;
@@ -97,7 +97,7 @@ TEST_F (RenderPresetArguments, PresetFileIsAppliedWithoutImportingIt)
 
 TEST_F (RenderPresetArguments, MistypedNamesFailWithCloseMatches)
 {
-    ASSERT_TRUE (processor.saveUserPreset ("Cathedral Mine"));
+    ASSERT_TRUE (processor.getPresetManager().saveUserPreset ("Cathedral Mine"));
     const auto before = everythingUnderRoot();
 
     struct Case

@@ -21,11 +21,11 @@ TEST_F (UserPresetFiles, SaveThenLoadRestoresEveryParameter)
 {
     setEverythingAwayFromDefaults();
     const auto saved = allValues();
-    ASSERT_TRUE (processor.saveUserPreset ("Round Trip"));
+    ASSERT_TRUE (processor.getPresetManager().saveUserPreset ("Round Trip"));
 
-    processor.applyPreset (processor.getFactoryPresets().back());
+    processor.getPresetManager().applyPreset (processor.getPresetManager().getFactoryPresets().back());
     setValue ("outputGain", 6.0f);
-    ASSERT_TRUE (processor.loadUserPreset ("Round Trip"));
+    ASSERT_TRUE (processor.getPresetManager().loadUserPreset ("Round Trip"));
 
     const auto loaded = allValues();
     for (size_t i = 0; i < saved.size(); ++i)
@@ -37,7 +37,7 @@ TEST_F (UserPresetFiles, SaveThenLoadRestoresEveryParameter)
 
 TEST_F (UserPresetFiles, FileListsEveryParameterInOrderInJucesDefaultFormat)
 {
-    ASSERT_TRUE (processor.saveUserPreset ("Defaults"));
+    ASSERT_TRUE (processor.getPresetManager().saveUserPreset ("Defaults"));
     const auto file = userFolder().getChildFile ("Defaults.twpreset");
     ASSERT_TRUE (file.existsAsFile());
 
@@ -71,7 +71,7 @@ TEST_F (UserPresetFiles, ReadingToleratesLetterCaseOfTagsButNotOfIds)
     writeUserFile ("Lower.twpreset", presetText ("<p id=\"decay\" v=\"5\"/><P id=\"Mix\" v=\"0.9\"/>", "tarnwellpreset"));
     setEverythingAwayFromDefaults();
 
-    ASSERT_TRUE (processor.loadUserPreset ("Lower"));
+    ASSERT_TRUE (processor.getPresetManager().loadUserPreset ("Lower"));
     EXPECT_FLOAT_EQ (valueOf ("decay"), 5.0f);
     // "Mix" is no parameter, so mix falls back to its default like everything unlisted.
     EXPECT_EQ (valueOf ("mix"), defaultOf ("mix"));
@@ -103,7 +103,7 @@ TEST_F (UserPresetFiles, ValuesThatAreMissingOrNotNumbersReadAsZero)
         SCOPED_TRACE (c.element);
         setEverythingAwayFromDefaults();
         writeUserFile ("Case.twpreset", presetText (c.element));
-        ASSERT_TRUE (processor.loadUserPreset ("Case"));
+        ASSERT_TRUE (processor.getPresetManager().loadUserPreset ("Case"));
         EXPECT_FLOAT_EQ (valueOf (c.id), c.expected);
     }
 }
@@ -113,7 +113,7 @@ TEST_F (UserPresetFiles, OneKnownValueIsEnoughAndResetsTheRest)
     writeUserFile ("One.twpreset", presetText ("<Comment>hello</Comment><P id=\"reverbTime\" v=\"3\"/><P id=\"width\" v=\"0.25\"/>"));
     setEverythingAwayFromDefaults();
 
-    ASSERT_TRUE (processor.loadUserPreset ("One"));
+    ASSERT_TRUE (processor.getPresetManager().loadUserPreset ("One"));
     for (const auto* id : tarnwell::parameterIds)
         EXPECT_FLOAT_EQ (valueOf (id), std::string (id) == "width" ? 0.25f : defaultOf (id)) << id;
 }
@@ -123,11 +123,11 @@ TEST_F (UserPresetFiles, TheBaseNameNamesThePresetNotTheNameAttribute)
     writeUserFile ("Base Name.twpreset", presetText ("<P id=\"decay\" v=\"4\"/>").replace ("name=\"x\"", "name=\"Inner Name\""));
 
     EXPECT_EQ (PresetStore::listUserPresets(), juce::StringArray { "Base Name" });
-    EXPECT_FALSE (processor.loadUserPreset ("Inner Name"));
-    EXPECT_TRUE (processor.loadUserPreset ("Base Name"));
+    EXPECT_FALSE (processor.getPresetManager().loadUserPreset ("Inner Name"));
+    EXPECT_TRUE (processor.getPresetManager().loadUserPreset ("Base Name"));
 
     const auto outside = writeOutsideFile ("Shared.twpreset", presetText ("<P id=\"decay\" v=\"6\"/>").replace ("name=\"x\"", "name=\"Inner Name\""));
-    EXPECT_EQ (processor.importPresetFile (outside), "Shared");
+    EXPECT_EQ (processor.getPresetManager().importPresetFile (outside), "Shared");
     EXPECT_EQ (PresetStore::listUserPresets(), (juce::StringArray { "Base Name", "Shared" }));
     // The copy carries its new name inside as well.
     EXPECT_EQ (juce::parseXML (userFolder().getChildFile ("Shared.twpreset"))->getStringAttribute ("name"), "Shared");
@@ -139,7 +139,7 @@ TEST_F (UserPresetFiles, ImportingFromTheUserFolderAppliesWithoutRewriting)
     const auto text = file.loadFileAsString();
     const auto before = everythingUnderRoot();
 
-    EXPECT_EQ (processor.importPresetFile (file), "Already Here");
+    EXPECT_EQ (processor.getPresetManager().importPresetFile (file), "Already Here");
     EXPECT_FLOAT_EQ (valueOf ("decay"), 9.0f);
     // Still the hand-written file, with its own name inside, not one written by JUCE.
     EXPECT_EQ (file.loadFileAsString(), text);
@@ -149,13 +149,13 @@ TEST_F (UserPresetFiles, ImportingFromTheUserFolderAppliesWithoutRewriting)
 TEST_F (UserPresetFiles, ImportingFromElsewhereReplacesAPresetOfTheSameNameSilently)
 {
     setValue ("decay", 1.0f);
-    ASSERT_TRUE (processor.saveUserPreset ("Shared"));
+    ASSERT_TRUE (processor.getPresetManager().saveUserPreset ("Shared"));
 
     const auto outside = writeOutsideFile ("Shared.twpreset",
                                            "<TarnwellPreset name=\"Theirs\" version=\"0.9\" author=\"someone\">"
                                            "<P id=\"decay\" v=\"12\"/><Notes>keep me</Notes></TarnwellPreset>");
     setValue ("decay", 3.0f);
-    EXPECT_EQ (processor.importPresetFile (outside), "Shared");
+    EXPECT_EQ (processor.getPresetManager().importPresetFile (outside), "Shared");
     EXPECT_FLOAT_EQ (valueOf ("decay"), 12.0f);
 
     // The copy is the imported document as parsed, renamed; the original stays where it was.
@@ -168,14 +168,14 @@ TEST_F (UserPresetFiles, ImportingFromElsewhereReplacesAPresetOfTheSameNameSilen
     EXPECT_TRUE (outside.existsAsFile());
 
     setValue ("decay", 3.0f);
-    ASSERT_TRUE (processor.loadUserPreset ("Shared"));
+    ASSERT_TRUE (processor.getPresetManager().loadUserPreset ("Shared"));
     EXPECT_FLOAT_EQ (valueOf ("decay"), 12.0f);
 }
 
 TEST_F (UserPresetFiles, ImportKeepsTheNameUpToTheLastDot)
 {
     const auto outside = writeOutsideFile ("Vocal v1.2.xml", presetText ("<P id=\"mix\" v=\"0.4\"/>"));
-    EXPECT_EQ (processor.importPresetFile (outside), "Vocal v1.2");
+    EXPECT_EQ (processor.getPresetManager().importPresetFile (outside), "Vocal v1.2");
     EXPECT_TRUE (userFolder().getChildFile ("Vocal v1.2.twpreset").existsAsFile());
 }
 
@@ -191,7 +191,7 @@ TEST_F (UserPresetFiles, DocumentsCannotPullInOtherFiles)
 
     setEverythingAwayFromDefaults();
     const auto before = allValues();
-    EXPECT_EQ (processor.importPresetFile (fixture), "");
+    EXPECT_EQ (processor.getPresetManager().importPresetFile (fixture), "");
     EXPECT_EQ (allValues(), before);
     EXPECT_TRUE (PresetStore::listUserPresets().isEmpty());
 }
@@ -204,7 +204,7 @@ TEST_F (UserPresetFiles, OversizedFilesAreNotRead)
     setEverythingAwayFromDefaults();
     const auto before = allValues();
 
-    EXPECT_EQ (processor.importPresetFile (outside), "");
+    EXPECT_EQ (processor.getPresetManager().importPresetFile (outside), "");
     EXPECT_EQ (allValues(), before);
     EXPECT_TRUE (PresetStore::listUserPresets().isEmpty());
 }

@@ -52,12 +52,12 @@ TEST_F (UserPresetFolder, UnusualButHarmlessNamesWork)
         const auto presetName = juce::String::fromUTF8 (name);
         SCOPED_TRACE (presetName);
         setValue ("decay", 4.0f);
-        ASSERT_TRUE (processor.saveUserPreset (presetName));
+        ASSERT_TRUE (processor.getPresetManager().saveUserPreset (presetName));
         EXPECT_TRUE (fileIn (userFolder(), presetName + ".twpreset").existsAsFile());
         EXPECT_TRUE (PresetStore::listUserPresets().contains (presetName));
 
         setValue ("decay", 1.0f);
-        EXPECT_TRUE (processor.loadUserPreset (presetName));
+        EXPECT_TRUE (processor.getPresetManager().loadUserPreset (presetName));
         EXPECT_FLOAT_EQ (valueOf ("decay"), 4.0f);
 
         EXPECT_TRUE (PresetStore::deleteUserPreset (presetName));
@@ -81,8 +81,8 @@ TEST_F (UserPresetFolder, SavingAndImportingNeverWriteToTheWorkingDirectory)
     removed.setAsCurrentWorkingDirectory();
     removed.deleteRecursively();
 
-    const bool saved = processor.saveUserPreset ("~tilde");
-    const auto imported = processor.importPresetFile (outside);
+    const bool saved = processor.getPresetManager().saveUserPreset ("~tilde");
+    const auto imported = processor.getPresetManager().importPresetFile (outside);
     previous.setAsCurrentWorkingDirectory();
 
     EXPECT_TRUE (saved);
@@ -115,8 +115,8 @@ TEST_F (UserPresetFolder, UnsafeNamesAreRefusedAndTouchNothing)
     for (const auto& name : names)
     {
         SCOPED_TRACE (name.quoted());
-        EXPECT_FALSE (processor.saveUserPreset (name));
-        EXPECT_FALSE (processor.loadUserPreset (name));
+        EXPECT_FALSE (processor.getPresetManager().saveUserPreset (name));
+        EXPECT_FALSE (processor.getPresetManager().loadUserPreset (name));
         EXPECT_FALSE (PresetStore::deleteUserPreset (name));
     }
 
@@ -128,8 +128,8 @@ TEST_F (UserPresetFolder, UnsafeNamesAreRefusedAndTouchNothing)
 
 TEST_F (UserPresetFolder, DeleteRemovesOnlyThePresetFile)
 {
-    ASSERT_TRUE (processor.saveUserPreset ("Gone"));
-    ASSERT_TRUE (processor.saveUserPreset ("gone 2"));
+    ASSERT_TRUE (processor.getPresetManager().saveUserPreset ("Gone"));
+    ASSERT_TRUE (processor.getPresetManager().saveUserPreset ("gone 2"));
     EXPECT_TRUE (PresetStore::deleteUserPreset ("Gone"));
     EXPECT_EQ (PresetStore::listUserPresets(), juce::StringArray { "gone 2" });
 
@@ -139,7 +139,7 @@ TEST_F (UserPresetFolder, DeleteRemovesOnlyThePresetFile)
     // A folder that happens to carry a preset's file name is neither a preset nor deleted.
     const auto folder = userFolder().getChildFile ("Folder.twpreset");
     folder.createDirectory();
-    EXPECT_FALSE (processor.loadUserPreset ("Folder"));
+    EXPECT_FALSE (processor.getPresetManager().loadUserPreset ("Folder"));
     EXPECT_FALSE (PresetStore::deleteUserPreset ("Folder"));
     EXPECT_TRUE (folder.isDirectory());
 }
@@ -147,12 +147,12 @@ TEST_F (UserPresetFolder, DeleteRemovesOnlyThePresetFile)
 TEST_F (UserPresetFolder, SavingReplacesAnExistingPreset)
 {
     setValue ("mix", 0.2f);
-    ASSERT_TRUE (processor.saveUserPreset ("Twice"));
+    ASSERT_TRUE (processor.getPresetManager().saveUserPreset ("Twice"));
     setValue ("mix", 0.8f);
-    ASSERT_TRUE (processor.saveUserPreset ("Twice"));
+    ASSERT_TRUE (processor.getPresetManager().saveUserPreset ("Twice"));
     setValue ("mix", 0.5f);
 
-    ASSERT_TRUE (processor.loadUserPreset ("Twice"));
+    ASSERT_TRUE (processor.getPresetManager().loadUserPreset ("Twice"));
     EXPECT_FLOAT_EQ (valueOf ("mix"), 0.8f);
     EXPECT_EQ (PresetStore::listUserPresets(), juce::StringArray { "Twice" });
 }
@@ -164,6 +164,6 @@ TEST_F (UserPresetFolder, SaveReportsAFolderThatCannotBeWritten)
     folder.deleteRecursively();
     folder.replaceWithText ("in the way");
 
-    EXPECT_FALSE (processor.saveUserPreset ("Nowhere"));
+    EXPECT_FALSE (processor.getPresetManager().saveUserPreset ("Nowhere"));
     EXPECT_TRUE (PresetStore::listUserPresets().isEmpty());
 }

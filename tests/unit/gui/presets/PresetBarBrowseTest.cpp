@@ -74,8 +74,8 @@ TEST_F (PresetBarBrowse, ChoosingABankListsItAndLoadsItsFirstPreset)
         EXPECT_EQ (widgets->presetBox.getSelectedItemIndex(), 0);
         EXPECT_EQ (widgets->deleteButton.isEnabled(), c.deleteEnabled);
         EXPECT_EQ (bar->showsUserBank(), c.deleteEnabled);
-        EXPECT_EQ (processor.currentBankIndex, c.index);
-        EXPECT_EQ (processor.currentPresetName, presetItems()[0]);
+        EXPECT_EQ (processor.getPresetManager().currentBankIndex, c.index);
+        EXPECT_EQ (processor.getPresetManager().currentPresetName, presetItems()[0]);
         if (c.deleteEnabled)
             EXPECT_NEAR (valueOf ("mix"), 0.22f, presetbartest::snapTolerance);
         else
@@ -95,8 +95,8 @@ TEST_F (PresetBarBrowse, EmptyUserBankLoadsNothingAndSaysHowToFillIt)
     EXPECT_EQ (widgets->presetBox.getTextWhenNoChoicesAvailable(), "- no user presets yet: press Save -");
     EXPECT_TRUE (widgets->deleteButton.isEnabled());
     EXPECT_EQ (allValues(), before);
-    EXPECT_EQ (processor.currentBankIndex, 6);
-    EXPECT_EQ (processor.currentPresetName, "Cathedral");
+    EXPECT_EQ (processor.getPresetManager().currentBankIndex, 6);
+    EXPECT_EQ (processor.getPresetManager().currentPresetName, "Cathedral");
 }
 
 TEST_F (PresetBarBrowse, PickingAPresetAppliesItAndRemembersIt)
@@ -105,8 +105,8 @@ TEST_F (PresetBarBrowse, PickingAPresetAppliesItAndRemembersIt)
     pickBankAndPreset ("Vintage", "Lo-Fi Tank");
 
     EXPECT_TRUE (holdsFactoryRow ("Lo-Fi Tank"));
-    EXPECT_EQ (processor.currentBankIndex, 4);
-    EXPECT_EQ (processor.currentPresetName, "Lo-Fi Tank");
+    EXPECT_EQ (processor.getPresetManager().currentBankIndex, 4);
+    EXPECT_EQ (processor.getPresetManager().currentPresetName, "Lo-Fi Tank");
 
     // Turning a knob is not a preset choice: the bar keeps showing the preset.
     setValue ("decay", 9.0f);
@@ -125,7 +125,7 @@ TEST_F (PresetBarBrowse, VanishedUserPresetChangesNothingButIsRemembered)
     pick (widgets->presetBox, "Gone");
 
     EXPECT_EQ (allValues(), before);
-    EXPECT_EQ (processor.currentPresetName, "Gone");
+    EXPECT_EQ (processor.getPresetManager().currentPresetName, "Gone");
 }
 
 TEST_F (PresetBarBrowse, StepsThroughEveryBankAndTheUserPresets)
@@ -187,8 +187,8 @@ TEST_F (PresetBarBrowse, StepsThroughEveryBankAndTheUserPresets)
 
         EXPECT_EQ (bankShown(), c.bank);
         EXPECT_EQ (presetShown(), c.preset);
-        EXPECT_EQ (processor.currentBankIndex, widgets->bankBox.getSelectedItemIndex());
-        EXPECT_EQ (processor.currentPresetName, c.preset);
+        EXPECT_EQ (processor.getPresetManager().currentBankIndex, widgets->bankBox.getSelectedItemIndex());
+        EXPECT_EQ (processor.getPresetManager().currentPresetName, c.preset);
         EXPECT_EQ (bar->showsUserBank(), juce::String (c.bank) == "User");
         if (juce::String (c.bank) == "User")
         {
@@ -248,8 +248,8 @@ TEST_F (PresetBarBrowse, ReopeningWithARememberedChoiceThatNoLongerFits)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.bankIndex);
-        processor.currentBankIndex = c.bankIndex;
-        processor.currentPresetName = c.presetName;
+        processor.getPresetManager().currentBankIndex = c.bankIndex;
+        processor.getPresetManager().currentPresetName = c.presetName;
         reopenEditor();
 
         EXPECT_EQ (bankShown(), c.bank);

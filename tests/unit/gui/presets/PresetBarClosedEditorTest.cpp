@@ -47,7 +47,7 @@ TEST_F (PresetBarClosedEditor, AnsweringAnyDialogAfterwardsDoesNothing)
         EXPECT_TRUE (requests->empty());
         EXPECT_EQ (allValues(), values);
         EXPECT_EQ (everythingUnderRoot(), files);
-        EXPECT_EQ (processor.currentBankIndex, 6);
-        EXPECT_EQ (processor.currentPresetName, "Existing");
+        EXPECT_EQ (processor.getPresetManager().currentBankIndex, 6);
+        EXPECT_EQ (processor.getPresetManager().currentPresetName, "Existing");
     }
 }

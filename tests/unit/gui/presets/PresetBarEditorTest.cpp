@@ -139,5 +139,5 @@ TEST_F (PresetBarInEditor, DialogAnsweredAfterTheEditorClosedDoesNothing)
     requests->front().answerText (juce::String ("After Close"));
 
     EXPECT_EQ (everythingUnderRoot(), files);
-    EXPECT_TRUE (processor.currentPresetName.isEmpty());
+    EXPECT_TRUE (processor.getPresetManager().currentPresetName.isEmpty());
 }

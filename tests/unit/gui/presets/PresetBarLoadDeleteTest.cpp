@@ -54,8 +54,8 @@ TEST_F (PresetBarLoad, FileFromElsewhereIsCopiedAppliedAndShown)
     EXPECT_TRUE (tarnwell::PresetStore::getUserPresetFile ("Shared Hall").existsAsFile());
     EXPECT_EQ (bankShown(), "User");
     EXPECT_EQ (presetShown(), "Shared Hall");
-    EXPECT_EQ (processor.currentBankIndex, 6);
-    EXPECT_EQ (processor.currentPresetName, "Shared Hall");
+    EXPECT_EQ (processor.getPresetManager().currentBankIndex, 6);
+    EXPECT_EQ (processor.getPresetManager().currentPresetName, "Shared Hall");
 }
 
 TEST_F (PresetBarLoad, FileInTheUserFolderIsAppliedWithoutRewriting)
@@ -100,7 +100,7 @@ TEST_F (PresetBarLoad, FileThatIsNoPresetIsReportedAndChangesNothing)
         EXPECT_EQ (everythingUnderRoot(), filesBefore);
         EXPECT_EQ (bankShown(), "Vintage");
         EXPECT_EQ (presetShown(), "Dub Spring");
-        EXPECT_EQ (processor.currentPresetName, "Dub Spring");
+        EXPECT_EQ (processor.getPresetManager().currentPresetName, "Dub Spring");
     }
 }
 
@@ -171,7 +171,7 @@ TEST_F (PresetBarDelete, SelectedUserPresetIsDeletedOnlyWhenConfirmed)
         EXPECT_EQ (presetItems().joinIntoString ("|"), confirm ? "Keep" : "Keep|Old");
         EXPECT_EQ (widgets->presetBox.getSelectedItemIndex(), confirm ? -1 : 1);
         EXPECT_EQ (bankShown(), "User");
-        EXPECT_EQ (processor.currentPresetName, "Old");
+        EXPECT_EQ (processor.getPresetManager().currentPresetName, "Old");
         EXPECT_EQ (allValues(), before);
     }
 }

@@ -64,13 +64,13 @@ TEST_F (PresetBarSave, NewNameIsWrittenTrimmedAndShownWithoutTouchingParameters)
     EXPECT_EQ (bankShown(), "User");
     EXPECT_EQ (presetShown(), "Lead Vox");
     EXPECT_TRUE (widgets->deleteButton.isEnabled());
-    EXPECT_EQ (processor.currentBankIndex, 6);
-    EXPECT_EQ (processor.currentPresetName, "Lead Vox");
+    EXPECT_EQ (processor.getPresetManager().currentBankIndex, 6);
+    EXPECT_EQ (processor.getPresetManager().currentPresetName, "Lead Vox");
     EXPECT_EQ (allValues(), before);
 
     // The file holds the settings of the moment, not the last preset's.
-    processor.applyPreset ({});
-    ASSERT_TRUE (processor.loadUserPreset ("Lead Vox"));
+    processor.getPresetManager().applyPreset ({});
+    ASSERT_TRUE (processor.getPresetManager().loadUserPreset ("Lead Vox"));
     EXPECT_NEAR (valueOf ("outputGain"), -7.5f, presetbartest::snapTolerance);
 }
 
@@ -97,7 +97,7 @@ TEST_F (PresetBarSave, ExistingNameAsksBeforeReplacing)
         EXPECT_EQ (presetFile ("Lead Vox").loadFileAsString() != oldText, replace);
         EXPECT_EQ (bankShown(), replace ? "User" : "FX");
         EXPECT_EQ (presetShown(), replace ? "Lead Vox" : "Tiny Box");
-        EXPECT_EQ (processor.currentPresetName, replace ? "Lead Vox" : "Tiny Box");
+        EXPECT_EQ (processor.getPresetManager().currentPresetName, replace ? "Lead Vox" : "Tiny Box");
         EXPECT_TRUE (requests->empty());
     }
 }
@@ -110,7 +110,7 @@ TEST_F (PresetBarSave, NameDifferingOnlyInLetterCaseAsksNothing)
 
     EXPECT_TRUE (requests->empty());
     EXPECT_EQ (presetShown(), "lead vox");
-    EXPECT_EQ (processor.currentPresetName, "lead vox");
+    EXPECT_EQ (processor.getPresetManager().currentPresetName, "lead vox");
     // On a file system that tells letter cases apart both presets exist.
     if (presetFile ("Lead Vox") != presetFile ("lead vox"))
     {
@@ -136,7 +136,7 @@ TEST_F (PresetBarSave, EmptyBlankOrCancelledNameDoesNothing)
         EXPECT_EQ (everythingUnderRoot(), filesBefore);
         EXPECT_EQ (bankShown(), "Ambient");
         EXPECT_EQ (presetShown(), "Deep Space");
-        EXPECT_EQ (processor.currentPresetName, "Deep Space");
+        EXPECT_EQ (processor.getPresetManager().currentPresetName, "Deep Space");
     }
 }
 
@@ -160,6 +160,6 @@ TEST_F (PresetBarSave, NameTheStoreRefusesIsReportedAndChangesNothing)
         EXPECT_EQ (everythingUnderRoot(), filesBefore);
         EXPECT_EQ (bankShown(), "User");
         EXPECT_EQ (presetShown(), "Kept");
-        EXPECT_EQ (processor.currentPresetName, "Kept");
+        EXPECT_EQ (processor.getPresetManager().currentPresetName, "Kept");
     }
 }

@@ -1,12 +1,14 @@
-// The processor's preset operations: applying a record, and reading and writing user preset files.
+#include "plugin/PresetManager.h"
 
-#include "plugin/PluginProcessor.h"
-
-#include "presets/XmlLimits.h"
+#include "presets/FactoryPresets.h"
 #include "presets/PresetStore.h"
+#include "presets/XmlLimits.h"
+#include "plugin/Parameters.h"
 
 #include <cmath>
 
+namespace tarnwell
+{
 namespace
 {
 constexpr const char* rootTag = "TarnwellPreset";
@@ -14,10 +16,15 @@ constexpr const char* valueTag = "P";
 constexpr const char* formatVersion = "1.0.1";
 } // namespace
 
-void TarnwellAudioProcessor::applyPreset (const tarnwell::FactoryPreset& preset)
+PresetManager::PresetManager (juce::AudioProcessorValueTreeState& parameterTree)
+    : parameters (parameterTree), factoryPresets (createFactoryPresets())
+{
+}
+
+void PresetManager::applyPreset (const FactoryPreset& preset)
 {
     // Defaults first, so nothing the preset leaves out keeps the previous preset's value.
-    for (auto* parameter : getParameters())
+    for (auto* parameter : parameters.processor.getParameters())
         parameter->setValueNotifyingHost (parameter->getDefaultValue());
 
     // convertTo0to1 clamps into the range and snaps to the interval before normalising; only a
@@ -27,13 +34,13 @@ void TarnwellAudioProcessor::applyPreset (const tarnwell::FactoryPreset& preset)
             parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
 
-std::unique_ptr<juce::XmlElement> TarnwellAudioProcessor::createPresetXml (const juce::String& name) const
+std::unique_ptr<juce::XmlElement> PresetManager::createPresetXml (const juce::String& name) const
 {
     auto root = std::make_unique<juce::XmlElement> (rootTag);
     root->setAttribute ("name", name);
     root->setAttribute ("version", formatVersion);
 
-    for (const auto* id : tarnwell::parameterIds)
+    for (const auto* id : parameterIds)
     {
         const auto* parameter = parameters.getParameter (id);
         auto* element = root->createNewChildElement (valueTag);
@@ -44,15 +51,15 @@ std::unique_ptr<juce::XmlElement> TarnwellAudioProcessor::createPresetXml (const
     return root;
 }
 
-bool TarnwellAudioProcessor::saveUserPreset (const juce::String& name)
+bool PresetManager::saveUserPreset (const juce::String& name)
 {
-    if (! tarnwell::PresetStore::isSafePresetName (name))
+    if (! PresetStore::isSafePresetName (name))
         return false;
 
-    return tarnwell::PresetStore::writePresetDocument (*createPresetXml (name), tarnwell::PresetStore::getUserPresetFile (name));
+    return PresetStore::writePresetDocument (*createPresetXml (name), PresetStore::getUserPresetFile (name));
 }
 
-bool TarnwellAudioProcessor::readPresetXml (const juce::XmlElement& root, tarnwell::FactoryPreset& record) const
+bool PresetManager::readPresetXml (const juce::XmlElement& root, FactoryPreset& record) const
 {
     if (! root.getTagName().equalsIgnoreCase (rootTag))
         return false;
@@ -71,7 +78,7 @@ bool TarnwellAudioProcessor::readPresetXml (const juce::XmlElement& root, tarnwe
             continue;
 
         // A missing or unreadable v counts as 0; "nan" must not reach a parameter.
-        auto value = tarnwell::withBoundedExponent (element->getStringAttribute ("v")).getDoubleValue();
+        auto value = withBoundedExponent (element->getStringAttribute ("v")).getDoubleValue();
         if (std::isnan (value))
             value = 0.0;
 
@@ -81,13 +88,13 @@ bool TarnwellAudioProcessor::readPresetXml (const juce::XmlElement& root, tarnwe
     return ! record.values.empty();
 }
 
-bool TarnwellAudioProcessor::loadUserPreset (const juce::String& name)
+bool PresetManager::loadUserPreset (const juce::String& name)
 {
-    if (! tarnwell::PresetStore::isSafePresetName (name))
+    if (! PresetStore::isSafePresetName (name))
         return false;
 
-    const auto document = tarnwell::PresetStore::parsePresetFile (tarnwell::PresetStore::getUserPresetFile (name));
-    tarnwell::FactoryPreset record;
+    const auto document = PresetStore::parsePresetFile (PresetStore::getUserPresetFile (name));
+    FactoryPreset record;
     if (document == nullptr || ! readPresetXml (*document, record))
         return false;
 
@@ -95,10 +102,10 @@ bool TarnwellAudioProcessor::loadUserPreset (const juce::String& name)
     return true;
 }
 
-juce::String TarnwellAudioProcessor::importPresetFile (const juce::File& file)
+juce::String PresetManager::importPresetFile (const juce::File& file)
 {
-    const auto document = tarnwell::PresetStore::parsePresetFile (file);
-    tarnwell::FactoryPreset record;
+    const auto document = PresetStore::parsePresetFile (file);
+    FactoryPreset record;
     if (document == nullptr || ! readPresetXml (*document, record))
         return {};
 
@@ -106,16 +113,18 @@ juce::String TarnwellAudioProcessor::importPresetFile (const juce::File& file)
     const auto name = file.getFileNameWithoutExtension();
 
     // A name the folder cannot hold is applied without being copied, like a copy that failed.
-    if (tarnwell::PresetStore::isSafePresetName (name))
+    if (PresetStore::isSafePresetName (name))
     {
-        const auto target = tarnwell::PresetStore::getUserPresetFile (name);
+        const auto target = PresetStore::getUserPresetFile (name);
         if (! target.getFullPathName().equalsIgnoreCase (file.getFullPathName()))
         {
             document->setAttribute ("name", name);
-            tarnwell::PresetStore::writePresetDocument (*document, target);
+            PresetStore::writePresetDocument (*document, target);
         }
     }
 
     applyPreset (record);
     return name;
 }
+
+} // namespace tarnwell

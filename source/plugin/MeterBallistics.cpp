@@ -1,0 +1,29 @@
+#include "plugin/MeterBallistics.h"
+
+namespace tarnwell
+{
+namespace
+{
+constexpr float outputFallPerBlock = 0.92f;
+constexpr float wetFallPerBlock = 0.9f;
+
+float holdOrFall (float peak, float level, float fall) noexcept
+{
+    return peak > level ? peak : level * fall;
+}
+} // namespace
+
+void MeterBallistics::reset() noexcept
+{
+    held = {};
+}
+
+const MeterBallistics::Levels& MeterBallistics::update (const Levels& blockPeaks) noexcept
+{
+    held.left = holdOrFall (blockPeaks.left, held.left, outputFallPerBlock);
+    held.right = holdOrFall (blockPeaks.right, held.right, outputFallPerBlock);
+    held.wet = holdOrFall (blockPeaks.wet, held.wet, wetFallPerBlock);
+    return held;
+}
+
+} // namespace tarnwell

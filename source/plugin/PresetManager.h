@@ -1,0 +1,54 @@
+#pragma once
+
+#include "presets/FactoryPreset.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+#include <vector>
+
+namespace tarnwell
+{
+
+/** Presets as the plug-in uses them: the factory table, applying a record to the parameters,
+    and reading and writing user preset files. It works on the parameter tree it is given and
+    runs on the message thread. It also remembers the preset bar's last choice, so that a
+    reopened editor shows it again. */
+class PresetManager
+{
+public:
+    explicit PresetManager (juce::AudioProcessorValueTreeState& parameterTree);
+
+    /** Every parameter to its default, then the record's values on top. */
+    void applyPreset (const FactoryPreset& preset);
+
+    const std::vector<FactoryPreset>& getFactoryPresets() const noexcept { return factoryPresets; }
+
+    /** The current values as a preset document. */
+    std::unique_ptr<juce::XmlElement> createPresetXml (const juce::String& name) const;
+
+    /** Writes the current values as the user preset of that name; false for an unsafe name or a failed write. */
+    bool saveUserPreset (const juce::String& name);
+
+    /** Reads a preset document into a record; false when it is none or holds no known value. */
+    bool readPresetXml (const juce::XmlElement& root, FactoryPreset& record) const;
+
+    /** Applies the user preset of that name; false (changing nothing) when it is missing or damaged. */
+    bool loadUserPreset (const juce::String& name);
+
+    /** Copies a preset file from anywhere into the user folder and applies it; its name, or an
+        empty string when the file is no preset. */
+    juce::String importPresetFile (const juce::File& file);
+
+    // The preset bar's last choice.
+    int currentBankIndex = 0;
+    juce::String currentPresetName;
+
+private:
+    juce::AudioProcessorValueTreeState& parameters;
+    std::vector<FactoryPreset> factoryPresets;
+
+    JUCE_DECLARE_NON_COPYABLE (PresetManager)
+};
+
+} // namespace tarnwell
