@@ -5,22 +5,32 @@
 # TARNWELL_SKIP_SANITIZERS=1, TARNWELL_SKIP_FUZZ=1 and TARNWELL_SKIP_WINDOWS=1 leave parts out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
-bash scripts/build.sh
+# Each leg says how long it took, so a slow one shows in CI's log.
+run_start=$SECONDS
+leg() {
+    local name=$1 start=$SECONDS
+    shift
+    "$@"
+    echo "test.sh: leg '$name' took $((SECONDS - start)) s (run so far $((SECONDS - run_start)) s)"
+}
+
+leg setup bash scripts/setup.sh
+leg build bash scripts/build.sh
 build_dir=${TARNWELL_BUILD_DIR:-build}
 # One virtual display for the whole run, so the tests that put real windows on screen run too.
 ctest_display=()
 command -v xvfb-run >/dev/null && ctest_display=(xvfb-run -a -s "-screen 0 1920x1080x24")
-"${ctest_display[@]}" ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j"$(nproc)"
+leg tests "${ctest_display[@]}" ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j"$(nproc)"
 
 if [[ "${TARNWELL_SKIP_SANITIZERS:-0}" != 1 ]]; then
-    bash scripts/test-sanitizers.sh
+    leg sanitizers bash scripts/test-sanitizers.sh
 fi
 if [[ "${TARNWELL_SKIP_FUZZ:-0}" != 1 ]]; then
-    bash scripts/fuzz.sh
+    leg fuzz bash scripts/fuzz.sh
 fi
 
 if [[ "${TARNWELL_SKIP_WINDOWS:-0}" != 1 ]]; then
-    bash scripts/build-windows.sh
-    bash scripts/test-windows.sh
+    leg windows-build bash scripts/build-windows.sh
+    leg windows-tests bash scripts/test-windows.sh
 fi
+echo "test.sh: every leg passed in $((SECONDS - run_start)) s"
