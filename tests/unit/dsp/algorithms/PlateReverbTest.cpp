@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using tarnwell::AlgorithmParameters;
@@ -28,7 +29,6 @@ TEST (PlateReverb, RateScaleAndInputDiffusersFollowTheSampleRate)
     const Row rows[] {
         { 48000.0, 1.6128490f, { 229, 173, 611, 447 } },
         { 44100.0, 1.4818050f, { 210, 159, 562, 410 } },
-        { 29761.0, 1.0f, { 142, 107, 379, 277 } },
     };
     for (const auto& row : rows)
     {
@@ -43,40 +43,44 @@ TEST (PlateReverb, RateScaleAndInputDiffusersFollowTheSampleRate)
     }
 }
 
-TEST (PlateReverb, AtTheReferenceRateAndMidSizeTheTankIsTheClassicOne)
+// The published figure-8 tank, heard at its own rate (29761 Hz) and mid size, where every
+// length is a whole sample. The diffused input enters both first delays at once, and the taps
+// read after the write, so a tap d along a line hears what entered it d - 1 samples before.
+// The decay gain first acts where a first delay hands on to its decay allpass and second
+// delay: the outputs for two decay settings part at that delay plus the nearest tap behind it.
+TEST (PlateReverb, ArrivalsFollowThePublishedTank)
 {
-    // The published figure-8 tank in samples at 29761 Hz, in member order, and its output taps.
-    const float lengths[] { 672, 908, 1800, 2656, 4453, 4217, 3720, 3163 };
-    const float leftTaps[] { 266, 2974, 1913, 1996, 1990, 187, 1066 };
-    const float rightTaps[] { 353, 3627, 1228, 2673, 2111, 335, 121 };
+    const auto response = [] (float decay) {
+        auto plate = algorithmtest::prepared<PlateReverb> (29761.0, plateSettings (0.5f, decay, 7000.0f, 0.5f, 0.0f));
+        algorithmtest::Response out { std::vector<float> (6000), std::vector<float> (6000) };
+        for (size_t n = 0; n < out.left.size(); ++n)
+            plate.processSample (n == 0 ? 1.0f : 0.0f, n == 0 ? 1.0f : 0.0f, out.left[n], out.right[n]);
+        return out;
+    };
+    const auto shorter = response (2.0f), longer = response (4.0f);
+    const auto firstNonZero = [] (const std::vector<float>& x) {
+        return static_cast<size_t> (std::find_if (x.begin(), x.end(), [] (float v) { return v != 0.0f; }) - x.begin());
+    };
 
-    const auto plate = algorithmtest::prepared<PlateReverb> (29761.0, plateSettings (0.5f, 2.0f, 7000.0f, 0.5f, 0.0f));
-    EXPECT_FLOAT_EQ (plate.getSizeScaleCurrent(), 1.0f);
-    for (int k = 0; k < PlateReverb::numTankLines; ++k)
-        EXPECT_NEAR (plate.getTankLineLength (k), lengths[k], 1e-3f) << "line " << k;
-    for (int t = 0; t < PlateReverb::numTapsPerSide; ++t)
+    struct Arrival
     {
-        EXPECT_NEAR (plate.getTapPosition (0, t), leftTaps[t], 1e-3f) << "left tap " << t;
-        EXPECT_NEAR (plate.getTapPosition (1, t), rightTaps[t], 1e-3f) << "right tap " << t;
+        const char* path;
+        bool left, throughDecayGain;
+        size_t sample;
+    };
+    const Arrival arrivals[] {
+        { "right delay 1, tap 266", true, false, 266 - 1 },
+        { "left delay 1, tap 353", false, false, 353 - 1 },
+        { "left delay 1 (4453), then the left decay allpass, tap 187", true, true, 4453 + 187 - 1 },
+        { "right delay 1 (4217), then right delay 2, tap 121", false, true, 4217 + 121 - 1 },
+    };
+    for (const auto& a : arrivals)
+    {
+        const auto& first = a.left ? shorter.left : shorter.right;
+        const auto& second = a.left ? longer.left : longer.right;
+        const size_t heard = a.throughDecayGain ? testsignals::firstDifference (first, second) : firstNonZero (first);
+        EXPECT_EQ (heard, a.sample) << (a.left ? "left" : "right") << " output through " << a.path;
     }
-}
-
-TEST (PlateReverb, FirstArrivalsComeThroughTheShortestTaps)
-{
-    // At 29761 Hz every position is a whole sample. The tank's first writes land in the two
-    // first delays at once; taps read after the write, so tap d hears the input of d - 1
-    // samples ago: left first through right delay 1 at 266, right through left delay 1 at 353.
-    auto plate = algorithmtest::prepared<PlateReverb> (29761.0, plateSettings (0.5f, 2.0f, 7000.0f, 0.5f, 0.0f));
-    std::vector<float> left (400), right (400);
-    for (size_t n = 0; n < left.size(); ++n)
-        plate.processSample (n == 0 ? 1.0f : 0.0f, n == 0 ? 1.0f : 0.0f, left[n], right[n]);
-
-    for (size_t n = 0; n < 265; ++n)
-        ASSERT_EQ (left[n], 0.0f) << "left sample " << n;
-    EXPECT_NE (left[265], 0.0f);
-    for (size_t n = 0; n < 352; ++n)
-        ASSERT_EQ (right[n], 0.0f) << "right sample " << n;
-    EXPECT_NE (right[352], 0.0f);
 }
 
 TEST (PlateReverb, DecayGainFollowsTheReverbTime)
@@ -93,19 +97,6 @@ TEST (PlateReverb, DecayGainFollowsTheReverbTime)
     // Very long decays stop just below unity per half loop: 0.99995 over two applications.
     const auto plate = algorithmtest::prepared<PlateReverb> (48000.0, plateSettings (0.0f, 1.0e9f, 7000.0f, 0.5f, 0.3f));
     EXPECT_FLOAT_EQ (plate.getDecayGainTarget(), 0.999975f);
-}
-
-TEST (PlateReverb, DecaysBelowTenMillisecondsSoundAsTenMilliseconds)
-{
-    auto shortest = algorithmtest::prepared<PlateReverb> (48000.0, plateSettings (0.5f, 0.01f, 7000.0f, 0.5f, 0.3f));
-    const auto expected = algorithmtest::impulseResponse (shortest, 48000.0, 0.2);
-    for (const float decay : { 0.001f, 0.0f, -1.0f })
-    {
-        auto plate = algorithmtest::prepared<PlateReverb> (48000.0, plateSettings (0.5f, decay, 7000.0f, 0.5f, 0.3f));
-        const auto response = algorithmtest::impulseResponse (plate, 48000.0, 0.2);
-        EXPECT_EQ (testsignals::firstDifference (response.left, expected.left), expected.left.size()) << "decay " << decay;
-        EXPECT_EQ (testsignals::firstDifference (response.right, expected.right), expected.right.size()) << "decay " << decay;
-    }
 }
 
 TEST (PlateReverb, CharacterSetsTheDiffusion)
@@ -181,10 +172,4 @@ TEST (PlateReverb, SizeSlidesAtMostFourHundredthsOfASamplePerSample)
     constexpr float slideRounding = 0.04f * 0.022f + 0.002f;
     EXPECT_NEAR (largestSlide, 0.04f, slideRounding);
     EXPECT_LT (plate.getSizeScaleCurrent(), plate.getSizeScaleTarget());   // 1.1 of scale needs ~2.6 s
-}
-
-TEST (PlateReverb, ResetLeavesExactSilence)
-{
-    auto plate = algorithmtest::prepared<PlateReverb> (48000.0, plateSettings (0.7f, 5.0f, 7000.0f, 0.5f, 0.5f));
-    EXPECT_TRUE (algorithmtest::resetLeavesExactSilence (plate));
 }

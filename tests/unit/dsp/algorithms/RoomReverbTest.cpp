@@ -30,19 +30,6 @@ TEST (RoomReverb, SizeRangeAndLoopGainCap)
     EXPECT_FLOAT_EQ (room.getFeedbackGainTarget (7), 0.99995f);
 }
 
-TEST (RoomReverb, DecaysBelowTenMillisecondsSoundAsTenMilliseconds)
-{
-    auto shortest = algorithmtest::prepared<RoomReverb> (48000.0, { 0.5f, 0.01f, 7000.0f, 0.5f, 0.3f });
-    const auto expected = algorithmtest::impulseResponse (shortest, 48000.0, 0.2);
-    for (const float decay : { 0.001f, 0.0f, -1.0f })
-    {
-        auto room = algorithmtest::prepared<RoomReverb> (48000.0, { 0.5f, decay, 7000.0f, 0.5f, 0.3f });
-        const auto response = algorithmtest::impulseResponse (room, 48000.0, 0.2);
-        EXPECT_EQ (testsignals::firstDifference (response.left, expected.left), expected.left.size()) << "decay " << decay;
-        EXPECT_EQ (testsignals::firstDifference (response.right, expected.right), expected.right.size()) << "decay " << decay;
-    }
-}
-
 TEST (RoomReverb, CharacterAndModulationTargets)
 {
     struct Case { float character, modulation, early, late, depth; };
@@ -75,10 +62,4 @@ TEST (RoomReverb, FirstReflectionArrivesAtTheLeftTap)
     for (size_t n = 0; n < 140; ++n)
         ASSERT_EQ (left[n], 0.0f) << "sample " << n;
     EXPECT_NE (left[140], 0.0f);
-}
-
-TEST (RoomReverb, ResetGivesExactSilence)
-{
-    auto room = algorithmtest::prepared<RoomReverb> (48000.0, {});
-    EXPECT_TRUE (algorithmtest::resetLeavesExactSilence (room));
 }

@@ -9,6 +9,11 @@ namespace
 
 constexpr double rate = 48000.0;
 
+// The landing step: 1e-4 of the value (at least of 1), -80 dB, far below any step in a gain
+// or a delay that could be heard; 1 % more for the last one-pole step, which lands from up to
+// 1 / (1 - coefficient) of that away (coefficients here at most 1.1e-3).
+constexpr float inaudibleStep = 1.01e-4f;
+
 // A one-pole step alone stalls a few hundred ulps short of its target and never gets there;
 // the engine's settled paths (plain fills, the output stage's mix without smoothers) only ever
 // run if a smoother really lands.
@@ -32,7 +37,7 @@ TEST (SmoothedValue, LandsExactlyOnItsTargetWithAStepNoOneCanHear)
         // Arrived once within 1e-4 (of the target, at least of 1): ln (step / 1e-4) time
         // constants, 11.7 for the largest step here, plus a margin.
         const auto within = static_cast<int> (13.0 * c.timeConstant * rate);
-        float previous = value.current, largestLastStep = 0.0f;
+        float previous = value.current;
         int n = 0;
         for (; n < within && value.current != c.to; ++n)
         {
@@ -40,8 +45,8 @@ TEST (SmoothedValue, LandsExactlyOnItsTargetWithAStepNoOneCanHear)
             value.next();
         }
         ASSERT_EQ (value.current, c.to) << "after " << n << " samples";
-        largestLastStep = std::abs (value.current - previous);
-        EXPECT_LE (largestLastStep, 1.0e-4f * std::max (std::abs (c.to), 1.0f) + std::abs (c.to - c.from) * value.coefficient);
+        const float landingStep = std::abs (value.current - previous);
+        EXPECT_LE (landingStep, inaudibleStep * std::max (std::abs (c.to), 1.0f)) << "after " << n << " samples";
 
         // Once there it stays, and a run is a plain fill of the target.
         float run[64];

@@ -51,26 +51,52 @@ TEST (ClashCut, WorkedExampleAround440HzAt48k)
     }
 }
 
+// A frame at 48 kHz is a hop of 512 samples (the frame table in SmartFrameTest): 10.667 ms.
+constexpr double framePeriodAt48k = 512.0 / 48000.0;
+
+/** The time constant that leaves `remaining` of a one-pole's distance to its target after
+    `frames` frames: exp (-t / tau) = remaining. */
+double timeConstantFrom (int frames, double remaining)
+{
+    return -frames * framePeriodAt48k / std::log (remaining);
+}
+
+// The constants come back from float state over 1 to 15 frames, good to about 1e-5; 1 %
+// still tells a constant from its neighbours a millisecond away (15 from 16 ms is 6.7 %).
+constexpr double timeConstantTolerance = 0.01;
+
 TEST (ClashCut, CutAttacksIn15msReleasesIn160msAndProtectionLingers220ms)
 {
     tarnwell::SmartAnalyser analyser;
     analyser.prepare (rate);
+    ASSERT_EQ (analyser.getHopSize(), 512);
     analyser.maxCutDb = 20.0f;
     settle (analyser);   // the depth has glided to 20 dB; nothing to cut yet
-    const double framePeriod = analyser.getHopSize() / rate;
     const int clashBin = 21, partialBin = 19;
 
+    // Bin 21 is cut in full next to a lone 440 Hz partial (the worked example): the cut heads
+    // for -20 dB, and one frame takes it part of the way.
     Probe::setPartials (analyser, { { 440.0f, 1.0f } });
     Probe::buildClashMask (analyser);
-    EXPECT_NEAR (analyser.getClashCut().getCutDb (clashBin), -20.0 * (1.0 - std::exp (-framePeriod / 0.015)), 1e-3);
-
+    const double afterOneFrame = analyser.getClashCut().getCutDb (clashBin);
     settle (analyser);
-    const float settledCut = analyser.getClashCut().getCutDb (clashBin);
+    const double settledCut = analyser.getClashCut().getCutDb (clashBin);
+    ASSERT_NEAR (settledCut, -20.0, 1e-3);
+    EXPECT_NEAR (timeConstantFrom (1, 1.0 - afterOneFrame / settledCut) / 0.015, 1.0, timeConstantTolerance)
+        << "attack: " << afterOneFrame << " dB after one frame";
+
+    // The partial goes: the cut opens toward 0 dB, and the protection of the partial's own bin
+    // (1 while it sounded) fades.
+    ASSERT_FLOAT_EQ (Probe::heldProtection (analyser, partialBin), 1.0f);
     Probe::setPartials (analyser, {});
     const int frames = 15;
     settle (analyser, frames);
-    EXPECT_NEAR (analyser.getClashCut().getCutDb (clashBin) / settledCut, std::exp (-frames * framePeriod / 0.16), 1e-4);
-    EXPECT_NEAR (Probe::heldProtection (analyser, partialBin), std::exp (-frames * framePeriod / 0.22), 1e-4);
+    const double releasedCut = analyser.getClashCut().getCutDb (clashBin);
+    EXPECT_NEAR (timeConstantFrom (frames, releasedCut / settledCut) / 0.16, 1.0, timeConstantTolerance)
+        << "release: " << releasedCut << " dB after " << frames << " frames";
+    const double heldProtection = Probe::heldProtection (analyser, partialBin);
+    EXPECT_NEAR (timeConstantFrom (frames, heldProtection) / 0.22, 1.0, timeConstantTolerance)
+        << "protection: " << heldProtection << " after " << frames << " frames";
 }
 
 TEST (ClashCut, AtANoteChangeTheOldNotesPartialsKeepNothingOfTheirOwn)

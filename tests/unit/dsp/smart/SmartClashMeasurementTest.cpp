@@ -95,31 +95,32 @@ std::vector<double> powerSpectrum (const Output& out, size_t from, size_t length
     return power;
 }
 
-/** The second note's partials split the spectrum into what SMART protects (the partial's own
-    bin, within half an analysis bin) and what it may cut (its roughness reach, beyond the two
-    analysis bins on either side that protection touches), inside the cut's 110 Hz..9.5 kHz. */
+/** Where the tail's energy lies during the second note: on the lines of its own partials (the
+    in-tune tail SMART keeps) and on the lines of the first note's partials, which ring on a
+    semitone below them and beat against them (the clash SMART removes). The first note's
+    fundamental is left out: 26 Hz from the new one it lies inside the width of two analysis
+    bins (2 x 23.4 Hz at 48 kHz) that SMART protects around every partial; its harmonics 2 to 6
+    lie 52 to 157 Hz from theirs. */
 struct Zones
 {
     double protectedEnergy = 0.0, clashEnergy = 0.0;
 };
 
-Zones zones (const std::vector<double>& power, float smartBinWidth)
+// A line's energy spreads over the measuring window's main lobe, two lines (5.9 Hz) either side.
+constexpr double zoneHalfWidthHz = 6.0;
+
+Zones zones (const std::vector<double>& power)
 {
     const double lineHz = rate / static_cast<double> (size_t { 1 } << measureOrder);
     Zones z;
     for (size_t b = 0; b < power.size(); ++b)
     {
         const double f = static_cast<double> (b) * lineHz;
-        if (f < 110.0 || f > 9500.0)
-            continue;
         for (int h = 1; h <= numHarmonics; ++h)
         {
-            const double p = secondNoteHz * h;
-            const double reach = 1.2 * (0.0207 * p + 18.96) / 0.24;
-            const double x = std::abs (f - p);
-            if (x < 0.5 * smartBinWidth)
+            if (std::abs (f - secondNoteHz * h) <= zoneHalfWidthHz)
                 z.protectedEnergy += power[b];
-            else if (x >= 2.0 * smartBinWidth && x <= reach)
+            if (h >= 2 && std::abs (f - firstNoteHz * h) <= zoneHalfWidthHz)
                 z.clashEnergy += power[b];
         }
     }
@@ -127,18 +128,15 @@ Zones zones (const std::vector<double>& power, float smartBinWidth)
 }
 
 // What a listener must hear from SMART on this step: the clashing tail clearly lower. The
-// weakest case, strength 0.6, removes 7.6 to 8.5 dB across the three algorithms; 4 dB leaves
-// room for the measurement and still fails a cut that has gone weak or stopped reaching the
-// clash. The in-tune tail moves by tenths of a dB; 1 dB is what would be heard as a loss.
-constexpr double minimumClashRemovedDb = 4.0;
+// weakest case, strength 0.6, removes 7.7 to 8.6 dB across the three algorithms; 6 dB leaves
+// room for the measurement (the signals are fixed: only rounding, AVX2 or not, moves it) and
+// still fails a cut that has gone weak or stopped reaching the clash (a quarter of the reach
+// leaves 3.5 to 5.6 dB). The in-tune tail moves by tenths of a dB; 1 dB would be heard as a loss.
+constexpr double minimumClashRemovedDb = 6.0;
 constexpr double inTuneToleranceDb = 1.0;
 
 TEST (SmartClashMeasurement, SemitoneStepRemovesTheClashingTailAndKeepsTheInTuneTail)
 {
-    tarnwell::SmartAnalyser reference;
-    reference.prepare (rate);
-    const float smartBinWidth = reference.getBinWidth();
-
     // From 0.4 s into the second note (the cut has settled, the first note's dry is long gone
     // from the analysis frame) to 0.2 s before its end.
     const auto from = static_cast<size_t> ((noteSeconds + 0.4) * rate);
@@ -146,10 +144,10 @@ TEST (SmartClashMeasurement, SemitoneStepRemovesTheClashingTailAndKeepsTheInTune
 
     for (int type : { 0, 1, 2 })
     {
-        const auto off = zones (powerSpectrum (render (type, false, 0.6f), from, length), smartBinWidth);
+        const auto off = zones (powerSpectrum (render (type, false, 0.6f), from, length));
         for (float strength : { 0.6f, 1.0f })
         {
-            const auto on = zones (powerSpectrum (render (type, true, strength), from, length), smartBinWidth);
+            const auto on = zones (powerSpectrum (render (type, true, strength), from, length));
             const double clashRemovedDb = 10.0 * std::log10 (on.clashEnergy / off.clashEnergy);
             const double inTuneKeptDb = 10.0 * std::log10 (on.protectedEnergy / off.protectedEnergy);
             const double offRatioDb = 10.0 * std::log10 (off.clashEnergy / off.protectedEnergy);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace
 {
 
@@ -9,11 +12,25 @@ struct FrameRow
 {
     double sampleRate;
     int fftSize;
+    int numBins;
     double latencyMs;
     int hopSize;
     float binWidthHz;
     int maxBin;
 };
+
+/** Where a unit impulse into the left wet comes back out, in ms; with a silent dry nothing is
+    cut, so the cleaned wet is the wet, delayed. */
+double measuredLatencyMs (tarnwell::SmartAnalyser& analyser, double rate)
+{
+    const auto length = static_cast<size_t> (0.1 * rate);   // past the longest latency, 64 ms
+    const auto wet = testsignals::impulse (length);
+    const std::vector<float> silence (length, 0.0f);
+    const auto out = smarttest::feed (analyser, silence, &wet, &silence);
+    const auto loudest = std::max_element (out.left.begin(), out.left.end(),
+                                           [] (float a, float b) { return std::abs (a) < std::abs (b); });
+    return 1000.0 * static_cast<double> (loudest - out.left.begin()) / rate;
+}
 
 class SmartFrameSizes : public ::testing::TestWithParam<FrameRow>
 {
@@ -27,19 +44,21 @@ TEST_P (SmartFrameSizes, FrameLatencyAndBinsFollowTheRate)
 
     EXPECT_EQ (analyser.getFftSize(), row.fftSize);
     EXPECT_EQ (analyser.getHopSize(), row.hopSize);
-    EXPECT_EQ (analyser.getNumBins(), row.fftSize / 2 + 1);
-    EXPECT_NEAR (1000.0 * analyser.getFftSize() / row.sampleRate, row.latencyMs, 0.005);   // table rounding
-    EXPECT_NEAR (analyser.getBinWidth(), row.binWidthHz, 0.0005f);                         // table rounding
+    EXPECT_EQ (analyser.getNumBins(), row.numBins);
+    EXPECT_NEAR (analyser.getBinWidth(), row.binWidthHz, 0.0005f);   // table rounding
     EXPECT_EQ (analyser.getMaxBin(), row.maxBin);
+    EXPECT_NEAR (measuredLatencyMs (analyser, row.sampleRate), row.latencyMs, 0.005);   // table rounding
 }
 
+// The frame is the smallest power of two that holds 40 ms, and the cleaned wet comes back one
+// frame late; a hop is a quarter frame; the cut reaches up to 9.5 kHz.
 INSTANTIATE_TEST_SUITE_P (SmartAnalyser, SmartFrameSizes,
-                          ::testing::Values (FrameRow { 22050.0, 1024, 46.44, 256, 21.533f, 441 },
-                                             FrameRow { 32000.0, 2048, 64.00, 512, 15.625f, 608 },
-                                             FrameRow { 44100.0, 2048, 46.44, 512, 21.533f, 441 },
-                                             FrameRow { 48000.0, 2048, 42.67, 512, 23.4375f, 405 },
-                                             FrameRow { 88200.0, 4096, 46.44, 1024, 21.533f, 441 },
-                                             FrameRow { 96000.0, 4096, 42.67, 1024, 23.4375f, 405 }));
+                          ::testing::Values (FrameRow { 22050.0, 1024, 513, 46.44, 256, 21.533f, 441 },
+                                             FrameRow { 32000.0, 2048, 1025, 64.00, 512, 15.625f, 608 },
+                                             FrameRow { 44100.0, 2048, 1025, 46.44, 512, 21.533f, 441 },
+                                             FrameRow { 48000.0, 2048, 1025, 42.67, 512, 23.4375f, 405 },
+                                             FrameRow { 88200.0, 4096, 2049, 46.44, 1024, 21.533f, 441 },
+                                             FrameRow { 96000.0, 4096, 2049, 42.67, 1024, 23.4375f, 405 }));
 
 TEST (SmartAnalyser, DisplayBandsStayInsideTheSpectrum)
 {
