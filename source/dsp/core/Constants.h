@@ -2,7 +2,7 @@
 
 // Numbers that the DSP, the parameter texts and the displays must agree on, each written once.
 
-#include <cmath>
+#include "dsp/core/Decibels.h"   // the decibel conversions, which the same readers share
 
 namespace tarnwell
 {
@@ -15,22 +15,5 @@ inline constexpr double halfPi = 0.5 * pi;
 inline constexpr float offAboveHz = 19900.0f;
 /** Low cut reads "Off" at and below this, and the tail's high-pass stops working. */
 inline constexpr float offBelowHz = 20.5f;
-
-/** Levels at or below -120 dB count as silence in every level shown or followed. */
-inline constexpr double silenceGain = 1.0e-6;
-inline constexpr double silenceDb = -120.0;
-
-template <typename Real>
-Real decibelsToGain (Real decibels) noexcept
-{
-    return std::pow (Real (10), decibels / Real (20));
-}
-
-/** 20 log10 (gain), with silence (and NaN) read as silenceDb. */
-template <typename Real>
-Real gainToDecibels (Real gain) noexcept
-{
-    return gain > Real (silenceGain) ? Real (20) * std::log10 (gain) : Real (silenceDb);
-}
 
 } // namespace tarnwell

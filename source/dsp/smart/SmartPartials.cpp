@@ -1,6 +1,7 @@
 #include "dsp/smart/SmartPartials.h"
 
 #include "dsp/core/AlsoForAvx2.h"
+#include "dsp/core/Decibels.h"
 #include "dsp/core/Float4.h"
 
 #include <algorithm>
@@ -11,12 +12,11 @@ namespace tarnwell
 
 namespace
 {
-/** 20 log10 (amplitude) through log2, which the maths library does several times faster
-    than log10 (the two differ only in the last bits); -140 dB at 1e-7 and below. */
-float amplitudeToDb (float amplitude) noexcept
-{
-    return amplitude <= 1e-7f ? -140.0f : 6.0205999f * std::log2 (amplitude);
-}
+// Bins at or below -140 dB read -140 dB, which keeps the peak interpolation finite.
+constexpr DecibelFloor binLevelFloor { -140.0, 1.0e-7 };
+// The level of a frame without partials. A partial lies above -90.5 dB, so no other level
+// reaches this floor.
+constexpr DecibelFloor peakLevelFloor { -100.0, 1.0e-5 };
 } // namespace
 
 void SmartPartials::prepare (double sampleRate, int hopSize, int newNumBins, float newBinWidth)
@@ -181,11 +181,12 @@ void SmartPartials::detect (const std::vector<float>& dryMagnitude) noexcept
 
         // A parabola through the dB values of three bins finds the peak between them; on a
         // Hann window that is accurate to a small fraction of a bin.
-        const float left = amplitudeToDb (mag (b - 1)), centre = amplitudeToDb (a), right = amplitudeToDb (mag (b + 1));
+        const float left = fastGainToDecibels (mag (b - 1), binLevelFloor), centre = fastGainToDecibels (a, binLevelFloor),
+                    right = fastGainToDecibels (mag (b + 1), binLevelFloor);
         const float curvature = left - 2.0f * centre + right;
         const float offset = curvature < -0.000001f ? std::clamp (0.5f * (left - right) / curvature, -0.5f, 0.5f) : 0.0f;
         const float frequency = (static_cast<float> (b) + offset) * binWidth;
-        const float amplitude = std::pow (10.0f, (centre - 0.25f * (left - right) * offset) / 20.0f);
+        const float amplitude = decibelsToGain (centre - 0.25f * (left - right) * offset);
 
         if (numPartials < maxPartials)
         {
@@ -208,7 +209,7 @@ void SmartPartials::detect (const std::vector<float>& dryMagnitude) noexcept
     float strongest = 0.0f;
     for (int i = 0; i < numPartials; ++i)
         strongest = std::max (strongest, partialAmp[static_cast<size_t> (i)]);
-    peakLevelDb = strongest > 0.0f ? 6.0205999f * std::log2 (strongest) : -100.0f;   // 20 log10
+    peakLevelDb = fastGainToDecibels (strongest, peakLevelFloor);
 
     // Quiet material (below -62 dB) has no say; from -48 dB up it counts fully.
     const float gate = std::clamp ((peakLevelDb + 62.0f) / 14.0f, 0.0f, 1.0f);

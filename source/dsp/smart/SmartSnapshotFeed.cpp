@@ -5,6 +5,7 @@
 
 #include "dsp/core/Constants.h"
 #include "dsp/core/AlsoForAvx2.h"
+#include "dsp/core/Decibels.h"
 #include "dsp/core/Float4.h"
 
 #include <algorithm>
@@ -14,6 +15,12 @@
 
 namespace tarnwell
 {
+
+namespace
+{
+// The tail levels shown stop at -140 dB, the floor SMART puts under the levels of its bins.
+constexpr DecibelFloor tailLevelFloor { -140.0, 1.0e-7 };
+} // namespace
 
 void SmartSnapshotFeed::prepare (int newFftSize, float binWidth) noexcept
 {
@@ -82,15 +89,13 @@ void SmartSnapshotFeed::publish (const ClashCut& cut, const SmartPartials& parti
         snapshot.removedDb[k] = deepestOfBand;
     }
 
-    // The bands' tail levels in decibels four at a time: tailAmplitude, then amplitudeToDb.
+    // The bands' tail levels in decibels four at a time: tailAmplitude, then decibels.
     static_assert (numBands % 4 == 0);
     const Float4 toAmplitude = Float4::broadcast (static_cast<float> (pi) / static_cast<float> (fftSize));
     for (size_t k = 0; k < static_cast<size_t> (numBands); k += 4)
     {
         const Float4 largest = Float4::sqrt (Float4::broadcast (0.5f) * Float4::load (&largestPower[k])) * toAmplitude;
-        Float4::whereGreater (largest, Float4::broadcast (1e-7f), Float4::broadcast (6.0205999f) * Float4::log2 (largest),
-                              Float4::broadcast (-140.0f))
-            .store (&snapshot.tailDb[k]);
+        fastGainToDecibels (largest, tailLevelFloor).store (&snapshot.tailDb[k]);
     }
 
     snapshot.numPartials = 0;
