@@ -1,5 +1,6 @@
 #include "dsp/smart/ClashCut.h"
 
+#include "dsp/smart/HarmonicMatch.h"
 #include "dsp/smart/SmartPartials.h"
 
 #include "dsp/core/Constants.h"
@@ -16,17 +17,12 @@ namespace
 {
 constexpr float decibelsToNepers = 0.11512925464970229f;   // ln(10) / 20
 
-/** Whether a partial is one of the harmonics of fundamentalHz: within 3 % of the fundamental
-    per harmonic number, as the pitch confirmation counts them, and never wider than a quarter
-    of the spacing, so that high partials do not lie on every series. */
-bool onHarmonicSeries (float partialHz, float fundamentalHz) noexcept
-{
-    if (fundamentalHz <= 0.0f)
-        return false;
-    const float n = std::round (partialHz / fundamentalHz);
-    return n >= 1.0f && std::abs (partialHz - n * fundamentalHz) < std::min (0.03f * n, 0.25f) * fundamentalHz;
-}
-
+// Which partials belong to the old note and which to the new one at a hand-over: any harmonic,
+// within 3 % of the fundamental per harmonic number as the pitch confirmation counts them,
+// but never wider than a quarter of the spacing, so that high partials do not lie on every
+// series.
+constexpr HarmonicMatch handoverHarmonics { HarmonicMatch::noLimit, pitchHarmonics.tolerancePerHarmonic, 0.25f,
+                                            HarmonicMatch::MeasuredOn::partial };
 } // namespace
 
 void ClashCut::prepare (int order, float newBinWidth, double framePeriod)
@@ -114,7 +110,7 @@ void ClashCut::buildClashMask (const SmartPartials& partials, float maxCutDb) no
         // partial lies, not its own surroundings.
         float protectedHz = p;
         float protectionDepth = std::min (4.0f * w, 1.0f);
-        if (handingOver && onHarmonicSeries (p, previousNoteHz) && ! onHarmonicSeries (p, newNoteHz))
+        if (handingOver && isHarmonic (p, previousNoteHz, handoverHarmonics) && ! isHarmonic (p, newNoteHz, handoverHarmonics))
         {
             const float newPartialHz = std::max (std::round (p / newNoteHz), 1.0f) * newNoteHz;
             if (std::abs (p - newPartialHz) < 2.0f * binWidth)

@@ -1,5 +1,7 @@
 #include "dsp/smart/NoteChangeTracker.h"
 
+#include "dsp/smart/HarmonicMatch.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -39,9 +41,10 @@ float NoteChangeTracker::refinePitch (float roughHz, const float* partialHz, con
     float weightedHz = 0.0f, weight = 0.0f;
     for (int i = 0; i < numPartials; ++i)
     {
+        // Counted as the pitch confirmation counts them.
         const float p = partialHz[i];
-        const float n = std::round (p / roughHz);
-        if (n >= 1.0f && n <= 10.0f && std::abs (p / n - roughHz) < 0.03f * roughHz)
+        const float n = harmonicNumber (p, roughHz, pitchHarmonics);
+        if (n > 0.0f)
         {
             weightedHz += partialAmp[i] * n * p;
             weight += partialAmp[i] * n * n;

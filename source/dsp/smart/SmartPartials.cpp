@@ -1,5 +1,7 @@
 #include "dsp/smart/SmartPartials.h"
 
+#include "dsp/smart/HarmonicMatch.h"
+
 #include "dsp/core/AlsoForAvx2.h"
 #include "dsp/core/Decibels.h"
 #include "dsp/core/Float4.h"
@@ -290,8 +292,8 @@ bool SmartPartials::findFundamental (const std::vector<float>& dryMagnitude) noe
     {
         const float p = partialHz[static_cast<size_t> (i)];
         const float a = partialAmp[static_cast<size_t> (i)];
-        const float n = std::round (p / best);
-        if (n >= 1.0f && n <= 10.0f && std::abs (p / n - best) < 0.03f * best)
+        const float n = harmonicNumber (p, best, pitchHarmonics);
+        if (n > 0.0f)
         {
             matched += a;
             weighted += (p / n) * a;
