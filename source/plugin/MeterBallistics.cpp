@@ -7,9 +7,12 @@ namespace
 constexpr float outputFallPerBlock = 0.92f;
 constexpr float wetFallPerBlock = 0.9f;
 
+// A block's own peak always shows: it replaces the fallen level whenever it is above it, not
+// only when it beats the level held before the fall.
 float holdOrFall (float peak, float level, float fall) noexcept
 {
-    return peak > level ? peak : level * fall;
+    const float fallen = level * fall;
+    return peak > fallen ? peak : fallen;
 }
 } // namespace
 

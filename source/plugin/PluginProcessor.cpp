@@ -52,25 +52,10 @@ void TarnwellAudioProcessor::releaseResources() {}
 
 tarnwell::EngineParameters TarnwellAudioProcessor::snapshotParameters() const noexcept
 {
-    using Index = tarnwell::ParameterIndex;
-
-    tarnwell::EngineParameters p;
-    p.type = static_cast<int32_t> (std::round (rawValue (Index::type)));
-    p.preDelay = rawValue (Index::preDelay);
-    p.size = rawValue (Index::size);
-    p.decay = rawValue (Index::decay);
-    p.damping = rawValue (Index::damping);
-    p.character = rawValue (Index::character);
-    p.modulation = rawValue (Index::modulation);
-    p.width = rawValue (Index::width);
-    p.lowCut = rawValue (Index::lowCut);
-    p.highCut = rawValue (Index::highCut);
-    p.smart = rawValue (Index::smart) > 0.5f;
-    p.strength = rawValue (Index::strength);
-    p.duck = rawValue (Index::duck);
-    p.mix = rawValue (Index::mix);
-    p.outputGain = rawValue (Index::outputGain);
-    return p;
+    std::array<float, tarnwell::numParameters> values {};
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = rawValues[i]->load();
+    return tarnwell::engineParametersFromValues (values);
 }
 
 void TarnwellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)

@@ -26,3 +26,16 @@ TEST (MeterBallistics, EachLevelFallsAtItsOwnRateFromItsOwnPeak)
     EXPECT_NEAR (toDb (shown.right), -13.263f, 0.005f);
     EXPECT_NEAR (toDb (shown.wet), -9.151f, 0.005f);
 }
+
+// A meter never shows less than the block just played: a peak between the fallen level and the
+// level held before shows as itself.
+TEST (MeterBallistics, APeakJustBelowTheHeldLevelStillShows)
+{
+    tarnwell::MeterBallistics ballistics;
+    ballistics.update ({ 1.0f, 1.0f, 1.0f });
+    const auto shown = ballistics.update ({ 0.95f, 0.5f, 0.95f });
+
+    EXPECT_EQ (shown.left, 0.95f);
+    EXPECT_FLOAT_EQ (shown.right, 0.92f);   // below the fall: the held level falls
+    EXPECT_EQ (shown.wet, 0.95f);
+}
