@@ -4,6 +4,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "DefaultParameterTexts.h"
+#include "MessageLoop.h"
 #include "VirtualDisplay.h"
 
 #include <gtest/gtest.h>
@@ -278,10 +279,14 @@ TEST (HostedPlugin, EditorOpensAtItsSizeFollowsHostResizesAndCloses)
             for (const auto& r : { Resize { 1375, 863, "125" }, Resize { 1650, 1035, "150" }, Resize { 1100, 690, "100" } })
             {
                 editor->setSize (r.width, r.height);
-                runMessageLoop (40);
-                EXPECT_NEAR (editor->getWidth(), r.width, 1) << r.width << " x " << r.height;
-                EXPECT_NEAR (editor->getHeight(), r.height, 1) << r.width << " x " << r.height;
-                EXPECT_EQ (storedZoom (*instance), r.stored) << r.width << " x " << r.height;
+                // The plug-in hears of the resize through the window and stores its zoom then.
+                const bool followed = messageloop::runUntil ([&] {
+                    return std::abs (editor->getWidth() - r.width) <= 1 && std::abs (editor->getHeight() - r.height) <= 1
+                        && storedZoom (*instance) == r.stored;
+                });
+                EXPECT_TRUE (followed) << "resized to " << r.width << " x " << r.height << ", the editor is "
+                                       << editor->getWidth() << " x " << editor->getHeight() << " and stores zoom \""
+                                       << storedZoom (*instance) << "\" instead of \"" << r.stored << "\"";
             }
             // JUCE's window embedding answers the plug-in's last resize asynchronously: let it.
             runMessageLoop (200);
@@ -293,7 +298,7 @@ TEST (HostedPlugin, EditorOpensAtItsSizeFollowsHostResizesAndCloses)
         editor.reset();
         runMessageLoop (20);
     }
-    EXPECT_GT (audio.blocks.load(), 0);
+    EXPECT_TRUE (messageloop::runUntil ([&] { return audio.blocks.load() > 0; })) << "the host's audio thread ran no block";
 }
 
 TEST (HostedPlugin, DamagedStateChunksNeitherCrashNorPoison)

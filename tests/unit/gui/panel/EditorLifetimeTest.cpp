@@ -1,6 +1,7 @@
 // What hosts do to editors: open and close them while audio runs, show two at once,
 // resize them to odd sizes, and destroy them with a timer tick due.
 
+#include "MessageLoop.h"
 #include "TestSignals.h"
 
 #include "unit/gui/EditorTestSupport.h"
@@ -73,7 +74,7 @@ TEST_F (EditorLifetime, OpensAndClosesManyTimesWhileAudioRuns)
             guitest::paintToImage (*editor);
     }
     EXPECT_EQ (processor.getActiveEditor(), nullptr);
-    EXPECT_GT (audio.blocks.load(), 0);
+    EXPECT_TRUE (messageloop::runUntil ([&] { return audio.blocks.load() > 0; })) << "the audio thread ran no block";
 }
 
 TEST_F (EditorLifetime, TwoEditorsOfTwoInstancesAtOnce)
@@ -83,12 +84,13 @@ TEST_F (EditorLifetime, TwoEditorsOfTwoInstancesAtOnce)
     std::unique_ptr<juce::AudioProcessorEditor> first (processor.createEditorIfNeeded());
     std::unique_ptr<juce::AudioProcessorEditor> second (other.createEditorIfNeeded());
     guitest::setParameter (other, "type", 2.0f);
-    runMessageLoop (100);
 
-    auto& firstPanel = guitest::panelOf (*first);
-    auto& secondPanel = guitest::panelOf (*second);
-    EXPECT_EQ (firstPanel.getKnob (layout::characterKnob)->label.getText(), "DIFFUSION");
-    EXPECT_EQ (secondPanel.getKnob (layout::characterKnob)->label.getText(), "DRIP");
+    const auto characterCaption = [] (juce::AudioProcessorEditor& editor) {
+        return guitest::panelOf (editor).getKnob (layout::characterKnob)->label.getText();
+    };
+    EXPECT_TRUE (messageloop::runUntil ([&] { return characterCaption (*second) == "DRIP"; }))
+        << "the second editor, switched to SPRING, still shows " << characterCaption (*second);
+    EXPECT_EQ (characterCaption (*first), "DIFFUSION");
 
     first.reset();
     runMessageLoop (50);
