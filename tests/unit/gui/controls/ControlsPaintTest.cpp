@@ -3,7 +3,6 @@
 #include "gui/controls/DonateButton.h"
 #include "gui/controls/DonationPage.h"
 #include "gui/look/Palette.h"
-#include "gui/look/PanelDrawing.h"
 #include "gui/controls/SmartSwitch.h"
 #include "gui/controls/TypeSelector.h"
 
@@ -24,13 +23,26 @@ juce::Colour ledPixel (const juce::Image& image, int row)
 {
     return image.getPixelAt (static_cast<int> (ledCentre (row).x), static_cast<int> (ledCentre (row).y));
 }
-// The lamp's lens is opaque: its centre shows the lamp alone, whatever lies behind it.
-juce::Colour lampAlone (int row, juce::Colour lamp, float level)
+
+// Lamps are read at the centre of their lens, which is opaque: it shows the lamp alone. An
+// unlit lens is a dim grey; a lit one moves from it toward the lamp's colour in proportion to
+// its level. The blue channel measures how far: it is the strongest in both the accent and
+// the cyan, and the grey's weakest lift.
+bool isUnlit (juce::Colour lens)
 {
-    const auto image = draw (selectorWidth, selectorHeight,
-                             [&] (juce::Graphics& g) { tarnwell::drawLed (g, ledCentre (row), 3.6f, lamp, level); });
-    return ledPixel (image, row);
+    return std::max ({ red (lens), green (lens), blue (lens) }) < 100
+        && std::max ({ red (lens), green (lens), blue (lens) }) - std::min ({ red (lens), green (lens), blue (lens) }) < 16;
 }
+
+float lift (juce::Colour lens, juce::Colour unlit, juce::Colour lamp)
+{
+    return static_cast<float> (blue (lens) - blue (unlit)) / static_cast<float> (blue (lamp) - blue (unlit));
+}
+
+// Two lamps' lifts compare as their levels, within the 8-bit rounding of the pixels (lamps at
+// 0.55, 0.8 and 0.9 measure 0.55, 0.80 and 0.90 of a full one); 0.05 still tells the glow's
+// steps apart.
+constexpr float levelTolerance = 0.05f;
 // A spot of row background clear of icon, text and lamp.
 juce::Colour rowBackground (const juce::Image& image, int row)
 {
@@ -91,12 +103,12 @@ TEST_F (TypeSelectorTest, TheSelectedRowIsDeepVioletWithACyanLamp)
         if (row == 1)
         {
             EXPECT_GT (blue (background), green (background) + 40) << describe (background);
-            EXPECT_LE (distance (led, lampAlone (row, tarnwell::Palette::cyan, 1.0f)), 2) << describe (led);
+            EXPECT_TRUE (isCyan (led)) << describe (led);
         }
         else
         {
             EXPECT_TRUE (isDark (background)) << "row " << row << " " << describe (background);
-            EXPECT_LE (distance (led, lampAlone (row, tarnwell::Palette::accent, 0.0f)), 2) << "row " << row;
+            EXPECT_TRUE (isUnlit (led)) << "row " << row << " " << describe (led);
         }
     }
 }
@@ -109,9 +121,12 @@ TEST_F (TypeSelectorTest, AnAlgorithmThatStillRingsKeepsAVioletLampUntilItStops)
     selector.setActiveMask (0b011);   // ROOM still rings out after switching to PLATE
     const auto ringing = render (selector);
     const auto roomLed = ledPixel (ringing, 0);
-    EXPECT_LE (distance (roomLed, lampAlone (0, tarnwell::Palette::accent, 0.55f)), 2) << describe (roomLed);
     EXPECT_GT (blue (roomLed), green (roomLed) + 40) << describe (roomLed);
-    EXPECT_LE (distance (ledPixel (ringing, 2), lampAlone (2, tarnwell::Palette::accent, 0.0f)), 2);
+    // Violet at 55 % of the selected lamp's full cyan, each from the unlit lens of its row.
+    const float ringingLift = lift (roomLed, ledPixel (idle, 0), tarnwell::Palette::accent);
+    const float fullLift = lift (ledPixel (ringing, 1), ledPixel (idle, 2), tarnwell::Palette::cyan);
+    EXPECT_NEAR (ringingLift / fullLift, 0.55f, levelTolerance) << describe (roomLed);
+    EXPECT_TRUE (isUnlit (ledPixel (ringing, 2))) << describe (ledPixel (ringing, 2));
     EXPECT_TRUE (isCyan (ledPixel (ringing, 1)));
 
     selector.setActiveMask (0b010);
@@ -180,22 +195,39 @@ TEST_F (SmartSwitchTest, TheBadgeSitsInItsSlotOnAndOff)
 
 TEST_F (SmartSwitchTest, TheLampFollowsTheClashCutOnlyWhileOn)
 {
+    const auto lampAt = [this] (bool on, float cutDb) {
+        smartSwitch.setToggleState (on, juce::dontSendNotification);
+        smartSwitch.setActivity (tarnwell::SmartSwitch::activityForCut (cutDb));
+        return ledCentre (render (smartSwitch));
+    };
+    const auto unlit = lampAt (false, -3.0f);
+    EXPECT_EQ (smartSwitch.ledLevel(), 0.0f);
+    EXPECT_TRUE (isUnlit (unlit)) << describe (unlit);
+
+    // Full from 6 dB of cut: as bright as the selected type's lamp, the other full cyan lamp.
+    const auto full = lampAt (true, -9.0f);
+    EXPECT_FLOAT_EQ (smartSwitch.ledLevel(), 1.0f);
+    EXPECT_TRUE (isCyan (full)) << describe (full);
+    TarnwellAudioProcessor processor;
+    tarnwell::TypeSelector selector { processor };
+    selector.setSize (selectorWidth, selectorHeight);
+    setParameter (processor, tarnwell::ids::type, 1.0f);
+    const auto selectorImage = render (selector);
+    EXPECT_NEAR (lift (full, unlit, tarnwell::Palette::cyan),
+                 lift (ledPixel (selectorImage, 1), ledPixel (selectorImage, 0), tarnwell::Palette::cyan), levelTolerance)
+        << describe (full);
+
+    // Below that the lamp dims with the cut, to 80 % with none.
     struct Case
     {
-        bool on;
         float cutDb, level;
     };
-    const Case cases[] { { true, 0.0f, 0.8f }, { true, -3.0f, 0.9f }, { true, -9.0f, 1.0f }, { false, -3.0f, 0.0f } };
-    for (const auto& c : cases)
+    for (const auto& c : { Case { 0.0f, 0.8f }, Case { -3.0f, 0.9f } })
     {
-        smartSwitch.setToggleState (c.on, juce::dontSendNotification);
-        smartSwitch.setActivity (tarnwell::SmartSwitch::activityForCut (c.cutDb));
+        const auto lamp = lampAt (true, c.cutDb);
         EXPECT_FLOAT_EQ (smartSwitch.ledLevel(), c.level) << c.cutDb << " dB";
-
-        // The lens is opaque, so its centre shows the lamp alone whatever lies behind it.
-        const auto reference = draw (196, 52, [&] (juce::Graphics& g)
-                                     { tarnwell::drawLed (g, { 23.0f, 26.0f }, 6.0f, tarnwell::Palette::cyan, c.level); });
-        EXPECT_LE (distance (ledCentre (render (smartSwitch)), ledCentre (reference)), 2) << c.cutDb << " dB";
+        EXPECT_NEAR (lift (lamp, unlit, tarnwell::Palette::cyan) / lift (full, unlit, tarnwell::Palette::cyan), c.level, levelTolerance)
+            << c.cutDb << " dB: " << describe (lamp);
     }
 }
 
