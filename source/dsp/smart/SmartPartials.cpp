@@ -14,11 +14,146 @@ namespace tarnwell
 
 namespace
 {
+// Where partials are looked for: from about the lowest note a bass sings (C#2), which is also
+// the lowest pitch followed, up to 9 kHz, just below the top of the cut (9.5 kHz).
+constexpr float lowestPitchHz = 70.0f;
+constexpr float highestPartialHz = 9000.0f;
+// The spectral flatness that sets the tonality is measured from the lowest pitch up to 6 kHz.
+constexpr float highestFlatnessHz = 6000.0f;
+
+// Each bin's power counts from 1e-14 (-140 dB) up, so that an empty bin leaves the logarithm of
+// the product finite.
+constexpr double powerFloor = 1e-14;
+// A product of 16 such powers (1e-14 to about 1e7 each) stays far inside a double's range.
+constexpr int factorsBetweenRescaling = 16;
+constexpr double ln2 = 0.6931471805599453;
+
+// Noise has a spectral flatness near 0.56, a few clean partials near 0: tonality is 0 from a
+// flatness of 0.4 up and 1 from 0.1 down.
+constexpr float tonelessFlatness = 0.4f;
+constexpr float flatnessSpanToTonal = 0.3f;
+
+// A partial lies at most 40 dB below the frame's largest bin, and above -90.5 dB whatever
+// the level.
+constexpr float quietestPartial = 0.00003f;
+constexpr float lowestPartialBelowLargest = 0.01f;
+
+// A partial must stand out from its surroundings, not just be a ripple on a broad hump: at
+// least twice the mean of the bins 2 to 7 away on either side (the nearer ones lie in its own
+// window lobe), never reading DC.
+constexpr int neighbourhoodReach = 7;
+constexpr int nearestNeighbour = 2;
+constexpr int lowestNeighbourBin = 1;
+constexpr float standOutFactor = 2.0f;
+// The number of neighbours with the whole neighbourhood inside the spectrum.
+constexpr int fullNeighbourhood = 2 * (neighbourhoodReach - nearestNeighbour + 1);
+
 // Bins at or below -140 dB read -140 dB, which keeps the peak interpolation finite.
 constexpr DecibelFloor binLevelFloor { -140.0, 1.0e-7 };
+// A parabola flatter than this (dB per bin squared) has no peak to place: the bin stands.
+constexpr float flattestPeakCurvature = -0.000001f;
+// The peak lies nearer its bin than either neighbour.
+constexpr float largestPeakOffsetBins = 0.5f;
+
 // The level of a frame without partials. A partial lies above -90.5 dB, so no other level
 // reaches this floor.
 constexpr DecibelFloor peakLevelFloor { -100.0, 1.0e-5 };
+// Quiet material (below -62 dB) has no say; from -48 dB up it counts fully.
+constexpr float gateClosedDb = -62.0f;
+constexpr float gateOpenDb = -48.0f;
+
+// A pitch is only looked for in material loud enough (a gate of 0.6: a partial above -53.6 dB)
+// and tonal enough.
+constexpr float gateToConfirm = 0.6f;
+constexpr float tonalityToConfirm = 0.35f;
+// A note stays current for about 350 ms after the last frame that confirmed it.
+constexpr double pitchHoldSeconds = 0.35;
+
+// Pitch candidates lie a 48th of an octave (25 cents) apart.
+constexpr int candidatesPerOctave = 48;
+// Neighbouring candidates scoring within 0.1 % of the best tie with it (window leakage).
+constexpr float tieFraction = 0.999f;
+// The partials on the best candidate's series must carry more than 45 % of their amplitude.
+constexpr float confirmingShare = 0.45f;
+
+float at (const std::vector<float>& magnitude, int bin) noexcept
+{
+    return magnitude[static_cast<size_t> (bin)];
+}
+
+/** The largest amplitude in bins first to last, 0 with none. Four bins side by side: the order
+    of comparisons does not change a maximum. */
+float largestMagnitude (const std::vector<float>& magnitude, int first, int last) noexcept
+{
+    Float4 lanesLargest = Float4::broadcast (0.0f);
+    int bin = first;
+    for (; bin + 3 <= last; bin += 4)
+        lanesLargest = Float4::max (lanesLargest, Float4::load (&magnitude[static_cast<size_t> (bin)]));
+    float largest = 0.0f;
+    for (; bin <= last; ++bin)
+        largest = std::max (largest, at (magnitude, bin));
+    float lanes[4];
+    lanesLargest.store (lanes);
+    for (const float lane : lanes)
+        largest = std::max (largest, lane);
+    return largest;
+}
+
+struct PowerSums
+{
+    double logSum = 0.0;   // of the bins' powers
+    double sum = 0.0;
+};
+
+/** The logarithms of the bins' powers summed as the logarithm of their product, kept in range
+    by moving its binary exponent out every few factors. Four running products and sums, so
+    that the multiplications do not wait on one another. */
+PowerSums sumPowers (const std::vector<float>& magnitude, int first, int last) noexcept
+{
+    double product[4] { 1.0, 1.0, 1.0, 1.0 }, powerSum[4] {};
+    int exponentSum = 0;
+    const auto moveExponentOut = [&exponentSum] (double& x) {
+        int exponent = 0;
+        x = std::frexp (x, &exponent);
+        exponentSum += exponent;
+    };
+    const auto power = [&magnitude] (int bin) { return static_cast<double> (at (magnitude, bin)) * at (magnitude, bin) + powerFloor; };
+
+    int bin = first;
+    for (int group = 1; bin + 3 <= last; bin += 4, ++group)
+    {
+        for (size_t lane = 0; lane < 4; ++lane)
+        {
+            const double p = power (bin + static_cast<int> (lane));
+            product[lane] *= p;
+            powerSum[lane] += p;
+        }
+        if (group % factorsBetweenRescaling == 0)
+            for (double& lane : product)
+                moveExponentOut (lane);
+    }
+    for (; bin <= last; ++bin)
+    {
+        const double p = power (bin);
+        product[0] *= p;
+        powerSum[0] += p;
+    }
+    for (double& lane : product)
+        moveExponentOut (lane);
+    return { std::log ((product[0] * product[1]) * (product[2] * product[3])) + exponentSum * ln2,
+             (powerSum[0] + powerSum[1]) + (powerSum[2] + powerSum[3]) };
+}
+
+/** The spectral flatness of bins first to last: the geometric over the arithmetic mean of their
+    power. 1 with no bins. */
+float spectralFlatness (const std::vector<float>& magnitude, int first, int last) noexcept
+{
+    if (first > last)
+        return 1.0f;
+    const PowerSums sums = sumPowers (magnitude, first, last);
+    const double count = last - first + 1;
+    return static_cast<float> (std::exp (sums.logSum / count) / (sums.sum / count));
+}
 } // namespace
 
 void SmartPartials::prepare (double sampleRate, int hopSize, int newNumBins, float newBinWidth)
@@ -28,15 +163,20 @@ void SmartPartials::prepare (double sampleRate, int hopSize, int newNumBins, flo
     pairMaximum.assign (static_cast<size_t> (numBins + 1), 0.0f);
     peakBins.assign (static_cast<size_t> (numBins), 0);
 
-    pitchHoldFrames = static_cast<int> (0.35 * sampleRate / hopSize);
+    pitchHoldFrames = static_cast<int> (pitchHoldSeconds * sampleRate / hopSize);
     noteTracker.prepare (pitchHoldFrames);
 
-    // Detection reads up to 7 bins above 9 kHz, the pitch search one bin above the eighth
-    // harmonic of its highest candidate.
-    dryBinsRead = std::min (static_cast<int> (9000.0f / binWidth), numBins - 8) + 8;
+    // A peak needs a bin below it that is not DC.
+    firstBin = std::max (static_cast<int> (lowestPitchHz / binWidth), lowestNeighbourBin + 1);
+    lastBin = std::min (static_cast<int> (highestPartialHz / binWidth), numBins - 1 - neighbourhoodReach);
+    lastFlatnessBin = std::min (static_cast<int> (highestFlatnessHz / binWidth), lastBin);
+
+    // Detection reads the neighbourhood of its highest bin, the pitch search one bin above the
+    // eighth harmonic of its highest candidate.
+    dryBinsRead = lastBin + neighbourhoodReach + 1;
     for (size_t s = 0; s < static_cast<size_t> (numPitchCandidates); ++s)
     {
-        candidateHz[s] = static_cast<float> (70.0 * std::pow (2.0, static_cast<double> (s) / 48.0));
+        candidateHz[s] = static_cast<float> (lowestPitchHz * std::pow (2.0, static_cast<double> (s) / candidatesPerOctave));
         bool beyond = false;
         for (size_t h = 0; h < numHarmonicsScored; ++h)
         {
@@ -63,158 +203,119 @@ void SmartPartials::reset() noexcept
 TARNWELL_ALSO_FOR_AVX2
 void SmartPartials::detect (const std::vector<float>& dryMagnitude) noexcept
 {
-    const auto mag = [&dryMagnitude] (int b) { return dryMagnitude[static_cast<size_t> (b)]; };
+    const float flatness = spectralFlatness (dryMagnitude, firstBin, lastFlatnessBin);
+    tonality = std::clamp ((tonelessFlatness - flatness) / flatnessSpanToTonal, 0.0f, 1.0f);
 
-    const int lo = std::max (static_cast<int> (70.0f / binWidth), 2);
-    const int hi = std::min (static_cast<int> (9000.0f / binWidth), numBins - 8);
-    const int flatnessEnd = std::min (static_cast<int> (6000.0f / binWidth), hi);
-
-    // Tonality from the spectral flatness (geometric over arithmetic mean of the power):
-    // near 0.56 for noise, near 0 for a few clean partials.
-    float flatness = 1.0f;
-    float peakMagnitude = 0.0f;
-    if (lo <= hi)
-    {
-        // Four bins side by side: the order of comparisons does not change a maximum.
-        Float4 peaks = Float4::broadcast (0.0f);
-        int bin = lo;
-        for (; bin + 3 <= hi; bin += 4)
-            peaks = Float4::max (peaks, Float4::load (&dryMagnitude[static_cast<size_t> (bin)]));
-        for (; bin <= hi; ++bin)
-            peakMagnitude = std::max (peakMagnitude, mag (bin));
-        float lanes[4];
-        peaks.store (lanes);
-        for (const float lane : lanes)
-            peakMagnitude = std::max (peakMagnitude, lane);
-
-        if (lo <= flatnessEnd)
-        {
-            // The sum of the logarithms is taken as the logarithm of the product, kept in
-            // range by moving its binary exponent out every 16 factors (each is 1e-14 or more).
-            // Four running products and sums, so that the multiplications do not wait on
-            // one another.
-            double product[4] { 1.0, 1.0, 1.0, 1.0 }, powerSum[4] {};
-            int exponentSum = 0;
-            const auto moveExponentOut = [&exponentSum] (double& x) {
-                int exponent = 0;
-                x = std::frexp (x, &exponent);
-                exponentSum += exponent;
-            };
-            int b = lo;
-            for (int group = 1; b + 3 <= flatnessEnd; b += 4, ++group)
-            {
-                for (size_t lane = 0; lane < 4; ++lane)
-                {
-                    const double p = static_cast<double> (mag (b + static_cast<int> (lane))) * mag (b + static_cast<int> (lane)) + 1e-14;
-                    product[lane] *= p;
-                    powerSum[lane] += p;
-                }
-                if (group % 16 == 0)
-                    for (double& lane : product)
-                        moveExponentOut (lane);
-            }
-            for (; b <= flatnessEnd; ++b)
-            {
-                const double p = static_cast<double> (mag (b)) * mag (b) + 1e-14;
-                product[0] *= p;
-                powerSum[0] += p;
-            }
-            for (double& lane : product)
-                moveExponentOut (lane);
-            const double logSum = std::log ((product[0] * product[1]) * (product[2] * product[3])) + exponentSum * 0.6931471805599453;
-            const double count = flatnessEnd - lo + 1;
-            const double totalPower = (powerSum[0] + powerSum[1]) + (powerSum[2] + powerSum[3]);
-            flatness = static_cast<float> (std::exp (logSum / count) / (totalPower / count));
-        }
-    }
-    tonality = std::clamp ((0.4f - flatness) / 0.3f, 0.0f, 1.0f);
-
+    const float threshold = std::max (quietestPartial, lowestPartialBelowLargest * largestMagnitude (dryMagnitude, firstBin, lastBin));
+    const int numPeaks = keepPeaksStandingOut (dryMagnitude, findPeaks (dryMagnitude, threshold));
     numPartials = 0;
-    const float threshold = std::max (0.00003f, 0.01f * peakMagnitude);
+    for (int p = 0; p < numPeaks; ++p)
+        addPartial (interpolatePeak (dryMagnitude, peakBins[static_cast<size_t> (p)]));
 
+    const float gate = weighPartials();
+    const bool confirmed = gate > gateToConfirm && tonality > tonalityToConfirm && numPartials > 0 && findFundamental (dryMagnitude);
+    noteChanged = noteTracker.update (confirmed ? noteHz : 0.0f, partialHz.data(), partialAmp.data(), numPartials);
+
+    if (! confirmed && holdFrames > 0)
+        --holdFrames;
+}
+
+int SmartPartials::findPeaks (const std::vector<float>& dryMagnitude, float threshold) noexcept
+{
     // The local maxima above the threshold, listed without a branch per bin: on noise about
     // every third bin is one, at random, and a branch on it would mostly guess wrong.
     int numPeaks = 0;
-    for (int b = lo; b <= hi; ++b)
+    for (int b = firstBin; b <= lastBin; ++b)
     {
-        const float a = mag (b);
+        const float a = at (dryMagnitude, b);
         peakBins[static_cast<size_t> (numPeaks)] = b;
-        numPeaks += static_cast<int> (a >= threshold) * static_cast<int> (a > mag (b - 1)) * static_cast<int> (a >= mag (b + 1));
+        numPeaks += static_cast<int> (a >= threshold) * static_cast<int> (a > at (dryMagnitude, b - 1)) * static_cast<int> (a >= at (dryMagnitude, b + 1));
     }
+    return numPeaks;
+}
 
-    // A partial must stand out from its surroundings, not just be a ripple on a broad hump:
-    // the list keeps the peaks that do, in place.
+int SmartPartials::keepPeaksStandingOut (const std::vector<float>& dryMagnitude, int numPeaks) noexcept
+{
+    // In place, without a branch per peak.
     int numStandingOut = 0;
     for (int p = 0; p < numPeaks; ++p)
     {
         const int b = peakBins[static_cast<size_t> (p)];
-        float neighbourSum = 0.0f;
-        int neighbours = 0;
-        if (b - 7 >= 1 && b + 7 <= numBins - 1)
-        {
-            // Away from the ends: the same twelve bins added in the same order, without a test
-            // per bin.
-            for (int j = b - 7; j <= b - 2; ++j)
-                neighbourSum += mag (j);
-            for (int j = b + 2; j <= b + 7; ++j)
-                neighbourSum += mag (j);
-            neighbours = 12;
-        }
-        else
-        {
-            for (int j = std::max (b - 7, 1); j <= std::min (b + 7, numBins - 1); ++j)
-            {
-                if (std::abs (j - b) >= 2)
-                {
-                    neighbourSum += mag (j);
-                    ++neighbours;
-                }
-            }
-        }
-        const bool standsOut = neighbours == 0 || ! (2.0f * neighbourSum / static_cast<float> (neighbours) > mag (b));
         peakBins[static_cast<size_t> (numStandingOut)] = b;
-        numStandingOut += static_cast<int> (standsOut);
+        numStandingOut += static_cast<int> (standsOut (dryMagnitude, b));
     }
+    return numStandingOut;
+}
 
-    for (int p = 0; p < numStandingOut; ++p)
+bool SmartPartials::standsOut (const std::vector<float>& dryMagnitude, int bin) const noexcept
+{
+    float neighbourSum = 0.0f;
+    int neighbours = 0;
+    if (bin - neighbourhoodReach >= lowestNeighbourBin && bin + neighbourhoodReach <= numBins - 1)
     {
-        const int b = peakBins[static_cast<size_t> (p)];
-        const float a = mag (b);
-
-        // A parabola through the dB values of three bins finds the peak between them; on a
-        // Hann window that is accurate to a small fraction of a bin.
-        const float left = fastGainToDecibels (mag (b - 1), binLevelFloor), centre = fastGainToDecibels (a, binLevelFloor),
-                    right = fastGainToDecibels (mag (b + 1), binLevelFloor);
-        const float curvature = left - 2.0f * centre + right;
-        const float offset = curvature < -0.000001f ? std::clamp (0.5f * (left - right) / curvature, -0.5f, 0.5f) : 0.0f;
-        const float frequency = (static_cast<float> (b) + offset) * binWidth;
-        const float amplitude = decibelsToGain (centre - 0.25f * (left - right) * offset);
-
-        if (numPartials < maxPartials)
+        // Away from the ends: the same bins added in the same order, without a test per bin.
+        for (int j = bin - neighbourhoodReach; j <= bin - nearestNeighbour; ++j)
+            neighbourSum += at (dryMagnitude, j);
+        for (int j = bin + nearestNeighbour; j <= bin + neighbourhoodReach; ++j)
+            neighbourSum += at (dryMagnitude, j);
+        neighbours = fullNeighbourhood;
+    }
+    else
+    {
+        const int last = std::min (bin + neighbourhoodReach, numBins - 1);
+        for (int j = std::max (bin - neighbourhoodReach, lowestNeighbourBin); j <= last; ++j)
         {
-            partialHz[static_cast<size_t> (numPartials)] = frequency;
-            partialAmp[static_cast<size_t> (numPartials)] = amplitude;
-            ++numPartials;
-        }
-        else
-        {
-            // The list is full: the weakest one makes way for a stronger newcomer.
-            const auto weakest = static_cast<size_t> (std::min_element (partialAmp.begin(), partialAmp.end()) - partialAmp.begin());
-            if (amplitude > partialAmp[weakest])
+            if (std::abs (j - bin) >= nearestNeighbour)
             {
-                partialHz[weakest] = frequency;
-                partialAmp[weakest] = amplitude;
+                neighbourSum += at (dryMagnitude, j);
+                ++neighbours;
             }
         }
     }
+    return neighbours == 0 || ! (standOutFactor * neighbourSum / static_cast<float> (neighbours) > at (dryMagnitude, bin));
+}
 
+SmartPartials::Peak SmartPartials::interpolatePeak (const std::vector<float>& dryMagnitude, int bin) const noexcept
+{
+    // A parabola through the dB values of three bins finds the peak between them; on a Hann
+    // window that is accurate to a small fraction of a bin. Its vertex lies
+    // (left - right) / (2 curvature) bins off the centre, (left - right) offset / 4 dB above it.
+    const float left = fastGainToDecibels (at (dryMagnitude, bin - 1), binLevelFloor);
+    const float centre = fastGainToDecibels (at (dryMagnitude, bin), binLevelFloor);
+    const float right = fastGainToDecibels (at (dryMagnitude, bin + 1), binLevelFloor);
+    const float curvature = left - 2.0f * centre + right;
+    const float offset = curvature < flattestPeakCurvature
+                             ? std::clamp (0.5f * (left - right) / curvature, -largestPeakOffsetBins, largestPeakOffsetBins)
+                             : 0.0f;
+    return { (static_cast<float> (bin) + offset) * binWidth, decibelsToGain (centre - 0.25f * (left - right) * offset) };
+}
+
+void SmartPartials::addPartial (Peak peak) noexcept
+{
+    if (numPartials < maxPartials)
+    {
+        partialHz[static_cast<size_t> (numPartials)] = peak.hz;
+        partialAmp[static_cast<size_t> (numPartials)] = peak.amplitude;
+        ++numPartials;
+        return;
+    }
+    // The list is full: the weakest one makes way for a stronger newcomer.
+    const auto weakest = static_cast<size_t> (std::min_element (partialAmp.begin(), partialAmp.end()) - partialAmp.begin());
+    if (peak.amplitude > partialAmp[weakest])
+    {
+        partialHz[weakest] = peak.hz;
+        partialAmp[weakest] = peak.amplitude;
+    }
+}
+
+float SmartPartials::weighPartials() noexcept
+{
     float strongest = 0.0f;
     for (int i = 0; i < numPartials; ++i)
         strongest = std::max (strongest, partialAmp[static_cast<size_t> (i)]);
     peakLevelDb = fastGainToDecibels (strongest, peakLevelFloor);
 
-    // Quiet material (below -62 dB) has no say; from -48 dB up it counts fully.
-    const float gate = std::clamp ((peakLevelDb + 62.0f) / 14.0f, 0.0f, 1.0f);
+    const float gate = std::clamp ((peakLevelDb - gateClosedDb) / (gateOpenDb - gateClosedDb), 0.0f, 1.0f);
     for (int i = 0; i < numPartials; ++i)
     {
         const auto p = static_cast<size_t> (i);
@@ -223,17 +324,18 @@ void SmartPartials::detect (const std::vector<float>& dryMagnitude) noexcept
         partialWeight[p] = gate * tonality * squareRoot;
         clashWeight[p] = gate * tonality * std::sqrt (squareRoot);   // fourth root
     }
-
-    const bool confirmed = gate > 0.6f && tonality > 0.35f && numPartials > 0 && findFundamental (dryMagnitude);
-    noteChanged = noteTracker.update (confirmed ? noteHz : 0.0f, partialHz.data(), partialAmp.data(), numPartials);
-
-    // A note stays current for about 350 ms after the last frame that confirmed it.
-    if (! confirmed && holdFrames > 0)
-        --holdFrames;
+    return gate;
 }
 
 TARNWELL_ALSO_FOR_AVX2
 bool SmartPartials::findFundamental (const std::vector<float>& dryMagnitude) noexcept
+{
+    scoreCandidates (dryMagnitude);
+    const int best = bestCandidate();
+    return best >= 0 && confirmPitch (candidateHz[static_cast<size_t> (best)]);
+}
+
+void SmartPartials::scoreCandidates (const std::vector<float>& dryMagnitude) noexcept
 {
     // Harmonic sum: each candidate collects the spectrum at its first eight harmonics,
     // the higher ones weighted a little less.
@@ -261,6 +363,10 @@ bool SmartPartials::findFundamental (const std::vector<float>& dryMagnitude) noe
             score += harmonicWeight[h] * read (candidate, h);
         candidateScore[candidate] = score;
     }
+}
+
+int SmartPartials::bestCandidate() const noexcept
+{
     float bestScore = 0.0f;
     int bestIndex = -1;
     for (size_t s = 0; s < candidateHz.size(); ++s)
@@ -272,27 +378,30 @@ bool SmartPartials::findFundamental (const std::vector<float>& dryMagnitude) noe
         }
     }
     if (bestIndex < 0)
-        return false;
+        return -1;
 
     // Neighbouring candidates that read the same bins tie (they differ only by window leakage),
     // and such a plateau spans up to three bins around the peak. Its first candidate can lie a
     // bin and a half below the partial, outside the 3 % that confirmation allows, while its
     // middle lies within half a bin: take the middle.
-    const float tieScore = bestScore * 0.999f;
+    const float tieScore = bestScore * tieFraction;
     int first = bestIndex, last = bestIndex;
     while (first > 0 && candidateScore[static_cast<size_t> (first - 1)] >= tieScore)
         --first;
     while (last + 1 < numPitchCandidates && candidateScore[static_cast<size_t> (last + 1)] >= tieScore)
         ++last;
-    const float best = candidateHz[static_cast<size_t> ((first + last) / 2)];
+    return (first + last) / 2;
+}
 
+bool SmartPartials::confirmPitch (float candidatePitchHz) noexcept
+{
     // The candidate only counts if the partials themselves agree that they are its harmonics.
     float matched = 0.0f, weighted = 0.0f, total = 0.0f;
     for (int i = 0; i < numPartials; ++i)
     {
         const float p = partialHz[static_cast<size_t> (i)];
         const float a = partialAmp[static_cast<size_t> (i)];
-        const float n = harmonicNumber (p, best, pitchHarmonics);
+        const float n = harmonicNumber (p, candidatePitchHz, pitchHarmonics);
         if (n > 0.0f)
         {
             matched += a;
@@ -301,7 +410,7 @@ bool SmartPartials::findFundamental (const std::vector<float>& dryMagnitude) noe
         total += a;
     }
 
-    if (matched > 0.0f && matched / total > 0.45f)
+    if (matched > 0.0f && matched / total > confirmingShare)
     {
         noteHz = weighted / matched;
         holdFrames = pitchHoldFrames;

@@ -48,11 +48,37 @@ public:
 private:
     friend struct SmartAnalyserProbe;   // white-box access for the unit tests
 
+    /** A partial found between bins. */
+    struct Peak
+    {
+        float hz;
+        float amplitude;
+    };
+
+    // The steps of detect, in order.
+    /** Lists the local maxima at or above threshold in peakBins; returns how many. */
+    int findPeaks (const std::vector<float>& dryMagnitude, float threshold) noexcept;
+    /** Keeps, in place, the listed peaks that stand out from their neighbourhood. */
+    int keepPeaksStandingOut (const std::vector<float>& dryMagnitude, int numPeaks) noexcept;
+    bool standsOut (const std::vector<float>& dryMagnitude, int bin) const noexcept;
+    Peak interpolatePeak (const std::vector<float>& dryMagnitude, int bin) const noexcept;
+    void addPartial (Peak peak) noexcept;
+    /** The peak level and each partial's weights; returns the level gate (0 to 1). */
+    float weighPartials() noexcept;
+    /** Looks for a pitch the partials confirm; on success sets noteHz and restarts the hold. */
     bool findFundamental (const std::vector<float>& dryMagnitude) noexcept;
+
+    // The steps of findFundamental.
+    void scoreCandidates (const std::vector<float>& dryMagnitude) noexcept;
+    /** The middle of the best-scoring plateau of candidates, or -1 when none scores. */
+    int bestCandidate() const noexcept;
+    bool confirmPitch (float candidatePitchHz) noexcept;
 
     int numBins = 1025;
     float binWidth = 23.4375f;
     int dryBinsRead = 0;
+    // The bins detection reads (and their neighbours), and those tonality is measured on.
+    int firstBin = 0, lastBin = -1, lastFlatnessBin = -1;
     std::vector<float> pairMaximum;   // max (dryMagnitude[k], dryMagnitude[k + 1]), for the pitch search
     std::vector<int> peakBins;        // a frame's candidate partials, by bin
 
