@@ -23,3 +23,31 @@ endif()
 if(NOT TARNWELL_AVX2_COPIES)
     add_compile_definitions(TARNWELL_NO_AVX2_COPIES=1)
 endif()
+
+# TARNWELL_ASSERTIONS=ON keeps assert() in our own sources (source, tests, tools, bench, fuzz)
+# in any build type, so that the checked leg runs the debug-only checks without a Debug build.
+# JUCE's modules and the other libraries keep their release settings. It runs once every
+# target exists, after the per-file warning options have been set.
+option(TARNWELL_ASSERTIONS "Keep assert() in our own sources in any build type" OFF)
+
+function(tarnwell_keep_assertions_in_own_sources)
+    get_property(targets DIRECTORY ${PROJECT_SOURCE_DIR} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+        get_target_property(sources ${target} SOURCES)
+        get_target_property(sourceDir ${target} SOURCE_DIR)
+        foreach(source IN LISTS sources)
+            if(source MATCHES "^\\$<")
+                continue()
+            endif()
+            cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${sourceDir} NORMALIZE OUTPUT_VARIABLE file)
+            if(file MATCHES "^${PROJECT_SOURCE_DIR}/(source|tests|tools|bench|fuzz)/.*\\.(c|cc|cpp|cxx|mm)$")
+                # After the -DNDEBUG of the build type and of JUCE's definitions on the command line.
+                set_property(SOURCE ${file} APPEND PROPERTY COMPILE_OPTIONS -UNDEBUG)
+            endif()
+        endforeach()
+    endforeach()
+endfunction()
+
+if(TARNWELL_ASSERTIONS)
+    cmake_language(DEFER CALL tarnwell_keep_assertions_in_own_sources)
+endif()

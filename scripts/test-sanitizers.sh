@@ -2,7 +2,9 @@
 # The checked test legs, each in a build folder of its own (run by scripts/test.sh):
 #  - build-asan: the whole suite under AddressSanitizer + UndefinedBehaviorSanitizer, built
 #    without the AVX2 copies, so that it also covers the baseline code that machines without
-#    AVX2 run; the processor stress test runs TARNWELL_STRESS_SECONDS of audio (default 600).
+#    AVX2 run, and with assert() kept in our own code, so that the debug-only checks (the delay
+#    line's run limits) run too; the processor stress test runs TARNWELL_STRESS_SECONDS of
+#    audio (default 600).
 #  - build-tsan: the analysis feed with a real reader thread under ThreadSanitizer (only the
 #    DSP library is built for it, no JUCE).
 # Any sanitizer report fails the run.
@@ -11,7 +13,7 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc)
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Release -DTARNWELL_SANITIZE=address,undefined \
-    -DTARNWELL_AVX2_COPIES=OFF -DTARNWELL_BUILD_BENCH=OFF
+    -DTARNWELL_AVX2_COPIES=OFF -DTARNWELL_ASSERTIONS=ON -DTARNWELL_BUILD_BENCH=OFF
 cmake --build build-asan -j"$jobs" --target tarnwell-dsp-tests tarnwell-tests tarnwell-host-test
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
