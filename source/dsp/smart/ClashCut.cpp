@@ -17,12 +17,51 @@ namespace
 {
 constexpr float decibelsToNepers = 0.11512925464970229f;   // ln(10) / 20
 
+// The cut fades in from 110 Hz to 220 Hz and out from 6.5 kHz to 9.5 kHz, so the bottom and
+// the air of the tail are never touched.
+constexpr float lowFadeStartHz = 110.0f;
+constexpr float lowFadeWidthHz = 110.0f;
+constexpr float highestCutHz = 9500.0f;
+constexpr float highFadeWidthHz = 3000.0f;
+
+// Cuts close in fast (15 ms) and open slowly (160 ms), so they do not pump; protection lingers
+// 220 ms after its partial disappears (vibrato, a chorus's dropouts); the deepest cut allowed
+// follows its setting over 50 ms.
+constexpr double attackSeconds = 0.015;
+constexpr double releaseSeconds = 0.16;
+constexpr double protectionHoldSeconds = 0.22;
+constexpr double depthSeconds = 0.05;
+
+// Partials that count for less than this in the clash map are left out.
+constexpr float faintestClashWeight = 0.02f;
+
+// Dissonance of two pure tones x Hz apart near f Hz, Plomp and Levelt's curve in Sethares' fit:
+// e^(-3.51 s x) - e^(-5.75 s x) with s = 0.24 / (0.0207 f + 18.96), roughest about 26 Hz away
+// from 440 Hz. 5.54 brings its peak to 1; beyond 1.2 / s it has fallen below 8 % of that.
+constexpr float curvePeakPlace = 0.24f;
+constexpr float curveScalePerHz = 0.0207f;
+constexpr float curveScaleOffsetHz = 18.96f;
+constexpr float slowDecay = 3.51f;
+constexpr float fastDecay = 5.75f;
+constexpr float curveToUnitPeak = 5.54f;
+constexpr float curveReach = 1.2f;
+
+// A partial protects the bins within two bin widths of it, in proportion to its clash weight,
+// fully from a weight of 0.25.
+constexpr int protectedReachBins = 2;
+constexpr float protectionPerWeight = 4.0f;
+
 // Which partials belong to the old note and which to the new one at a hand-over: any harmonic,
 // within 3 % of the fundamental per harmonic number as the pitch confirmation counts them,
 // but never wider than a quarter of the spacing, so that high partials do not lie on every
 // series.
 constexpr HarmonicMatch handoverHarmonics { HarmonicMatch::noLimit, pitchHarmonics.tolerancePerHarmonic, 0.25f,
                                             HarmonicMatch::MeasuredOn::partial };
+
+// Each bin's roughness is spread over its neighbours, [1 2 1] / 4, before it sets a cut; a
+// smoothed roughness of 1 / 1.4 with nothing protected cuts fully.
+constexpr float roughnessSmoothing[3] { 0.25f, 0.5f, 0.25f };
+constexpr float roughnessToCut = 1.4f;
 } // namespace
 
 void ClashCut::prepare (int order, float newBinWidth, double framePeriod)
@@ -31,6 +70,7 @@ void ClashCut::prepare (int order, float newBinWidth, double framePeriod)
     fftSize = n;
     numBins = n / 2 + 1;
     binWidth = newBinWidth;
+    protectedWidthHz = static_cast<float> (protectedReachBins) * binWidth;
     stereoFft.prepare (order);
 
     synthesisWindow.assign (static_cast<size_t> (n), 0.0f);
@@ -47,21 +87,18 @@ void ClashCut::prepare (int order, float newBinWidth, double framePeriod)
     for (auto* map : { &roughness, &protection, &heldProtection })
         map->assign (static_cast<size_t> (numBins + 2), 0.0f);
 
-    maxBin = std::min (static_cast<int> (9500.0f / binWidth), numBins - 2);
-
-    // The cut fades in from 110 Hz to 220 Hz and out from 6.5 kHz to 9.5 kHz, so the bottom
-    // and the air of the tail are never touched.
+    maxBin = std::min (static_cast<int> (highestCutHz / binWidth), numBins - 2);
     for (int b = 0; b < numBins; ++b)
     {
         const float f = static_cast<float> (b) * binWidth;
-        bandWeight[static_cast<size_t> (b)] = std::clamp ((f - 110.0f) / 110.0f, 0.0f, 1.0f)
-                                            * std::clamp ((9500.0f - f) / 3000.0f, 0.0f, 1.0f);
+        bandWeight[static_cast<size_t> (b)] = std::clamp ((f - lowFadeStartHz) / lowFadeWidthHz, 0.0f, 1.0f)
+                                            * std::clamp ((highestCutHz - f) / highFadeWidthHz, 0.0f, 1.0f);
     }
 
-    attackCoeff = static_cast<float> (1.0 - std::exp (-framePeriod / 0.015));
-    releaseCoeff = static_cast<float> (1.0 - std::exp (-framePeriod / 0.16));
-    protectionDecay = static_cast<float> (std::exp (-framePeriod / 0.22));
-    depthCoeff = static_cast<float> (1.0 - std::exp (-framePeriod / 0.05));
+    attackCoeff = static_cast<float> (1.0 - std::exp (-framePeriod / attackSeconds));
+    releaseCoeff = static_cast<float> (1.0 - std::exp (-framePeriod / releaseSeconds));
+    protectionDecay = static_cast<float> (std::exp (-framePeriod / protectionHoldSeconds));
+    depthCoeff = static_cast<float> (1.0 - std::exp (-framePeriod / depthSeconds));
 
     reset();
 }
@@ -81,119 +118,127 @@ void ClashCut::buildClashMask (const SmartPartials& partials, float maxCutDb) no
 {
     std::fill (roughness.begin(), roughness.end(), 0.0f);
     std::fill (protection.begin(), protection.end(), 0.0f);
-
-    const NoteChangeTracker& noteTracker = partials.getNoteTracker();
-    const bool noteChanged = partials.hasNoteChanged();
-    const int numPartials = partials.getNumPartials();
-    const bool handingOver = noteTracker.isHandingOver();
-    const float previousNoteHz = noteTracker.getPreviousNoteHz(), newNoteHz = noteTracker.getNoteHz();
-
-    for (int i = 0; i < numPartials; ++i)
-    {
-        const float w = partials.getClashWeight (i);
-        if (w < 0.02f)
-            continue;
-        const float p = partials.getPartialHz (i);
-        // Right next to the partial, where its own vibrato wanders, it roughens the tail by the
-        // weight it is shown with; beyond its protected width by the gentler clash weight.
-        const float nearWeight = partials.getPartialWeight (i);
-
-        // Dissonance of two pure tones, scaled to the frequency of the partial: roughest about
-        // 26 Hz away from 440 Hz, nothing left beyond the reach.
-        const float s = 0.24f / (0.0207f * p + 18.96f);
-        const float reach = 1.2f / s;
-        const int first = std::max (static_cast<int> ((p - reach) / binWidth), 1);
-        const int last = std::min (static_cast<int> ((p + reach) / binWidth), maxBin) + 1;
-        // While a new note takes over, the old note's own partials (its release) still beat
-        // against it but keep nothing of the tail. One that shares the analysis bins of a new
-        // partial (within the protected width) stands in for it: it protects where the new
-        // partial lies, not its own surroundings.
-        float protectedHz = p;
-        float protectionDepth = std::min (4.0f * w, 1.0f);
-        if (handingOver && isHarmonic (p, previousNoteHz, handoverHarmonics) && ! isHarmonic (p, newNoteHz, handoverHarmonics))
-        {
-            const float newPartialHz = std::max (std::round (p / newNoteHz), 1.0f) * newNoteHz;
-            if (std::abs (p - newPartialHz) < 2.0f * binWidth)
-                protectedHz = newPartialHz;
-            else
-                protectionDepth = 0.0f;
-        }
-
-        // Walk outward from the partial on both sides: each bin further away multiplies the two
-        // exponentials by a fixed factor, which spares two exponentials per bin.
-        const float rate1 = -3.51f * s, rate2 = -5.75f * s;
-        const float step1 = std::exp (rate1 * binWidth), step2 = std::exp (rate2 * binWidth);
-        const int above = std::max (static_cast<int> (std::ceil (p / binWidth)), first);
-        const float nearWidth = 2.0f * binWidth;
-        const auto addRoughness = [&] (int b, float fallOff1, float fallOff2) {
-            const float fromPartial = std::abs (static_cast<float> (b) * binWidth - p);
-            roughness[static_cast<size_t> (b)] += std::max (0.0f, 5.54f * (fallOff1 - fallOff2)) * (fromPartial < nearWidth ? nearWeight : w);
-        };
-
-        if (above <= last)
-        {
-            const float x = static_cast<float> (above) * binWidth - p;
-            float e1 = std::exp (rate1 * x), e2 = std::exp (rate2 * x);
-            for (int b = above; b <= last; ++b, e1 *= step1, e2 *= step2)
-                addRoughness (b, e1, e2);
-        }
-        const int below = std::min (above - 1, last);
-        if (below >= first)
-        {
-            const float x = p - static_cast<float> (below) * binWidth;
-            float e1 = std::exp (rate1 * x), e2 = std::exp (rate2 * x);
-            for (int b = below; b >= first; --b, e1 *= step1, e2 *= step2)
-                addRoughness (b, e1, e2);
-        }
-
-        // The partial itself and its nearest bins are what the tail should keep: full protection
-        // within one bin width, none from two.
-        if (protectionDepth > 0.0f)
-        {
-            const float centre = protectedHz / binWidth;
-            const int from = std::max (static_cast<int> (centre) - 2, first);
-            const int to = std::min (static_cast<int> (centre) + 3, last);
-            for (int b = from; b <= to; ++b)
-            {
-                const float x = std::abs (static_cast<float> (b) * binWidth - protectedHz);
-                const float near = std::clamp ((nearWidth - x) / binWidth, 0.0f, 1.0f);
-                protection[static_cast<size_t> (b)] = std::max (protection[static_cast<size_t> (b)], protectionDepth * near);
-            }
-        }
-    }
+    for (int i = 0; i < partials.getNumPartials(); ++i)
+        addPartial (partials, i);
 
     maxCutSmoothed += (maxCutDb - maxCutSmoothed) * depthCoeff;
     if (std::abs (maxCutDb - maxCutSmoothed) < releasedCutDb)
         maxCutSmoothed = maxCutDb;
 
-    // Protection lingers after a partial disappears (vibrato, a chorus's dropouts), but not
-    // across a change of note: the lingering protection belongs to the old one.
-    if (noteChanged)
+    // Protection lingers after a partial disappears, but not across a change of note: the
+    // lingering protection belongs to the old one.
+    if (partials.hasNoteChanged())
         std::copy (protection.begin(), protection.end(), heldProtection.begin());
 
+    anyBinCut = updateCuts();
+    // With no cut left the gains are all 1 from the last frame that worked them out.
+    if (! anyBinCut && gainsAreUnity)
+        return;
+    updateGains();
+    gainsAreUnity = ! anyBinCut;
+}
+
+void ClashCut::addPartial (const SmartPartials& partials, int i) noexcept
+{
+    const float w = partials.getClashWeight (i);
+    if (w < faintestClashWeight)
+        return;
+    const float p = partials.getPartialHz (i);
+    const float curveScale = curvePeakPlace / (curveScalePerHz * p + curveScaleOffsetHz);
+    const float reach = curveReach / curveScale;
+    const int first = std::max (static_cast<int> ((p - reach) / binWidth), 1);
+    const int last = std::min (static_cast<int> ((p + reach) / binWidth), maxBin) + 1;
+
+    // Right next to the partial, where its own vibrato wanders, it roughens the tail by the
+    // weight it is shown with; beyond its protected width by the gentler clash weight.
+    addRoughness (p, curveScale, first, last, partials.getPartialWeight (i), w);
+    addProtection (protectionFor (p, w, partials.getNoteTracker()), first, last);
+}
+
+void ClashCut::addRoughness (float partialHz, float curveScale, int first, int last, float nearWeight, float farWeight) noexcept
+{
+    // Walk outward from the partial on both sides: each bin further away multiplies the two
+    // exponentials by a fixed factor, which spares two exponentials per bin.
+    const float rate1 = -slowDecay * curveScale, rate2 = -fastDecay * curveScale;
+    const float step1 = std::exp (rate1 * binWidth), step2 = std::exp (rate2 * binWidth);
+    const auto walk = [&] (int from, int to, int direction, float distanceHz) {
+        float e1 = std::exp (rate1 * distanceHz), e2 = std::exp (rate2 * distanceHz);
+        for (int b = from; b != to + direction; b += direction, e1 *= step1, e2 *= step2)
+        {
+            const float fromPartial = std::abs (static_cast<float> (b) * binWidth - partialHz);
+            const float weight = fromPartial < protectedWidthHz ? nearWeight : farWeight;
+            roughness[static_cast<size_t> (b)] += std::max (0.0f, curveToUnitPeak * (e1 - e2)) * weight;
+        }
+    };
+
+    const int above = std::max (static_cast<int> (std::ceil (partialHz / binWidth)), first);
+    if (above <= last)
+        walk (above, last, 1, static_cast<float> (above) * binWidth - partialHz);
+    const int below = std::min (above - 1, last);
+    if (below >= first)
+        walk (below, first, -1, partialHz - static_cast<float> (below) * binWidth);
+}
+
+ClashCut::Protection ClashCut::protectionFor (float partialHz, float clashWeight, const NoteChangeTracker& notes) const noexcept
+{
+    const float depth = std::min (protectionPerWeight * clashWeight, 1.0f);
+    // While a new note takes over, the old note's own partials (its release) still beat against
+    // it but keep nothing of the tail. One that shares the analysis bins of a new partial
+    // (within the protected width) stands in for it: it protects where the new partial lies,
+    // not its own surroundings.
+    const float newNoteHz = notes.getNoteHz();
+    const bool oldNotesOwn = notes.isHandingOver() && isHarmonic (partialHz, notes.getPreviousNoteHz(), handoverHarmonics)
+                          && ! isHarmonic (partialHz, newNoteHz, handoverHarmonics);
+    if (! oldNotesOwn)
+        return { partialHz, depth };
+    const float newPartialHz = std::max (std::round (partialHz / newNoteHz), 1.0f) * newNoteHz;
+    if (std::abs (partialHz - newPartialHz) < protectedWidthHz)
+        return { newPartialHz, depth };
+    return { partialHz, 0.0f };
+}
+
+void ClashCut::addProtection (Protection where, int first, int last) noexcept
+{
+    if (! (where.depth > 0.0f))
+        return;
+    // The partial itself and its nearest bins are what the tail should keep: full protection
+    // within one bin width, none from two.
+    const float centre = where.hz / binWidth;
+    const int from = std::max (static_cast<int> (centre) - protectedReachBins, first);
+    const int to = std::min (static_cast<int> (centre) + protectedReachBins + 1, last);
+    for (int b = from; b <= to; ++b)
+    {
+        const float x = std::abs (static_cast<float> (b) * binWidth - where.hz);
+        const float nearness = std::clamp ((protectedWidthHz - x) / binWidth, 0.0f, 1.0f);
+        protection[static_cast<size_t> (b)] = std::max (protection[static_cast<size_t> (b)], where.depth * nearness);
+    }
+}
+
+bool ClashCut::updateCuts() noexcept
+{
     float deepestCut = 0.0f;
     for (int b = 1; b <= maxBin; ++b)
     {
         const auto bin = static_cast<size_t> (b);
         heldProtection[bin] = std::max (heldProtection[bin] * protectionDecay, protection[bin]);
 
-        const float smoothedRoughness = 0.25f * roughness[bin - 1] + 0.5f * roughness[bin] + 0.25f * roughness[bin + 1];
-        const float amount = std::min (smoothedRoughness * (1.0f - heldProtection[bin]) * bandWeight[bin] * 1.4f, 1.0f);
+        const float smoothedRoughness = roughnessSmoothing[0] * roughness[bin - 1] + roughnessSmoothing[1] * roughness[bin]
+                                      + roughnessSmoothing[2] * roughness[bin + 1];
+        const float amount = std::min (smoothedRoughness * (1.0f - heldProtection[bin]) * bandWeight[bin] * roughnessToCut, 1.0f);
         const float target = -amount * maxCutSmoothed;
 
-        // Cuts close in fast (15 ms) and open slowly (160 ms), so they do not pump. A cut that
-        // has all but opened is open: its bin's gain is exactly 1 again.
+        // A cut that has all but opened is open: its bin's gain is exactly 1 again.
         const float k = cutDb[bin] > target ? attackCoeff : releaseCoeff;
         cutDb[bin] += (target - cutDb[bin]) * k;
         if (target == 0.0f && cutDb[bin] > -releasedCutDb)
             cutDb[bin] = 0.0f;
         deepestCut = std::min (deepestCut, cutDb[bin]);
     }
-    anyBinCut = deepestCut < 0.0f;
+    return deepestCut < 0.0f;
+}
 
-    // With no cut left the gains are all 1 from the last frame that worked them out.
-    if (! anyBinCut && gainsAreUnity)
-        return;
+void ClashCut::updateGains() noexcept
+{
     // 10^(dB / 20), four bins at a time (the last four end on maxBin, overlapping the ones
     // before, which only writes the same gains again). e^0 is exactly 1, so bins without a
     // cut keep a gain of exactly 1.
@@ -203,7 +248,6 @@ void ClashCut::buildClashMask (const SmartPartials& partials, float maxCutDb) no
         const auto bin = static_cast<size_t> (std::max (1, std::min (first, maxBin - 3)));
         Float4::exp (Float4::load (&cutDb[bin]) * toNepers).store (&binGain[bin]);
     }
-    gainsAreUnity = ! anyBinCut;
 }
 
 TARNWELL_ALSO_FOR_AVX2

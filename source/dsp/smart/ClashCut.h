@@ -10,6 +10,7 @@
 namespace tarnwell
 {
 
+class NoteChangeTracker;
 class SmartPartials;
 
 /** SMART's cut: from the dry partials, a mask of the bins where the tail would beat against
@@ -57,6 +58,26 @@ public:
 private:
     friend struct SmartAnalyserProbe;   // white-box access for the unit tests
 
+    /** Where a partial protects the tail, and how deeply (0 to 1). */
+    struct Protection
+    {
+        float hz;
+        float depth;
+    };
+
+    // The steps of buildClashMask.
+    /** Adds partial i's roughness to the map around it, and its protection. */
+    void addPartial (const SmartPartials& partials, int i) noexcept;
+    /** Roughness on bins first to last from a partial whose dissonance curve has the given scale. */
+    void addRoughness (float partialHz, float curveScale, int first, int last, float nearWeight, float farWeight) noexcept;
+    Protection protectionFor (float partialHz, float clashWeight, const NoteChangeTracker& notes) const noexcept;
+    void addProtection (Protection where, int first, int last) noexcept;
+    /** Moves each bin's cut toward what its roughness and protection ask; returns whether any
+        bin is cut. */
+    bool updateCuts() noexcept;
+    /** binGain from cutDb. */
+    void updateGains() noexcept;
+
     void measureCut() noexcept;
 
     /** A cut opening toward 0 dB that is shallower than this is taken as open (dB). */
@@ -66,6 +87,7 @@ private:
     int numBins = 1025;
     int maxBin = 405;
     float binWidth = 23.4375f;
+    float protectedWidthHz = 46.875f;   // around a partial: where it is protected and roughens by its shown weight
     float overlapGain = 0.5f;
     ComplexFft stereoFft;            // both wet channels at once
     std::vector<float> synthesisWindow;
