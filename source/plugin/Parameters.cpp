@@ -32,21 +32,21 @@ TextFunctions textFunctionsFor (ParameterUnit unit)
 }
 } // namespace
 
-std::unique_ptr<juce::AudioParameterFloat> makeFloatParameter (const ParameterSpec& spec)
+std::unique_ptr<juce::AudioParameterFloat> makeFloatParameter (const ParameterSpec& row)
 {
-    auto [valueToText, parse] = textFunctionsFor (spec.unit);
+    auto [valueToText, parse] = textFunctionsFor (row.unit);
 
     // "nan" typed into a host's text box reads as a number that is none: take the default instead.
-    auto textToValue = [parse = std::move (parse), defaultValue = spec.defaultValue] (const juce::String& text)
+    auto textToValue = [parse = std::move (parse), defaultValue = row.defaultValue] (const juce::String& text)
     {
         const float value = parse (text);
         return std::isnan (value) ? defaultValue : value;
     };
 
     return std::make_unique<juce::AudioParameterFloat> (
-        juce::ParameterID { spec.id, 1 }, spec.name,
-        juce::NormalisableRange<float> (spec.minimum, spec.maximum, spec.step, spec.skew),
-        spec.defaultValue,
+        juce::ParameterID { row.id, 1 }, row.name,
+        juce::NormalisableRange<float> (row.minimum, row.maximum, row.step, row.skew),
+        row.defaultValue,
         juce::AudioParameterFloatAttributes()
             .withStringFromValueFunction (std::move (valueToText))
             .withValueFromStringFunction (std::move (textToValue)));
@@ -56,22 +56,22 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
 
-    for (const auto& spec : parameterTable)
+    for (const auto& row : parameterTable)
     {
-        switch (spec.unit)
+        switch (row.unit)
         {
             case ParameterUnit::algorithm:
                 layout.add (std::make_unique<juce::AudioParameterChoice> (
-                    juce::ParameterID { spec.id, 1 }, spec.name,
+                    juce::ParameterID { row.id, 1 }, row.name,
                     juce::StringArray (algorithmNames.data(), static_cast<int> (algorithmNames.size())),
-                    static_cast<int> (spec.defaultValue)));
+                    static_cast<int> (row.defaultValue)));
                 break;
             case ParameterUnit::toggle:
-                layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { spec.id, 1 }, spec.name,
-                                                                        spec.defaultValue > 0.5f));
+                layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { row.id, 1 }, row.name,
+                                                                        row.defaultValue > 0.5f));
                 break;
             default:
-                layout.add (makeFloatParameter (spec));
+                layout.add (makeFloatParameter (row));
                 break;
         }
     }

@@ -13,7 +13,7 @@ using ValueToText = std::function<juce::String (float, int)>;
 using TextToValue = std::function<float (const juce::String&)>;
 
 /** A float parameter from its table row, with the text and parse functions of its unit. */
-std::unique_ptr<juce::AudioParameterFloat> makeFloatParameter (const ParameterSpec& spec);
+std::unique_ptr<juce::AudioParameterFloat> makeFloatParameter (const ParameterSpec& row);
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 

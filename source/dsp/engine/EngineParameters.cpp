@@ -69,11 +69,11 @@ EngineParameters withinRanges (const EngineParameters& p) noexcept
 
     for (size_t i = 0; i < parameterTable.size(); ++i)
     {
-        const auto& spec = parameterTable[i];
+        const auto& row = parameterTable[i];
         if (const auto member = floatMember (indexAt (i)))
         {
             const float value = r.*member;
-            r.*member = std::isnan (value) ? spec.defaultValue : std::clamp (value, spec.minimum, spec.maximum);
+            r.*member = std::isnan (value) ? row.defaultValue : std::clamp (value, row.minimum, row.maximum);
         }
     }
     return r;
