@@ -422,7 +422,8 @@ TEST (DelayLineRuns, LinearRunsAfterAPushReadWhatEachSampleWouldAfterItsPush)
 }
 
 // The run interface's limits are debug assertions: a caller that breaks one reads samples of
-// its own run, or past the buffer. Release builds compile them out.
+// its own run, or past the buffer. Release builds compile them out; the ASan leg keeps them
+// (TARNWELL_ASSERTIONS).
 TEST (DelayLineRuns, DebugBuildsStopACallThatBreaksARunLimit)
 {
 #ifdef NDEBUG

@@ -1,8 +1,7 @@
 #include "unit/gui/PresetBarTestSupport.h"
 
+#include "MessageLoop.h"
 #include "gui/presets/PresetDialogWindows.h"
-
-#include <chrono>
 
 using presetbartest::PresetBarTest;
 
@@ -27,23 +26,10 @@ protected:
         while (auto* modal = juce::Component::getCurrentlyModalComponent())
         {
             modal->exitModalState (0);
-            pumpUntil ([modal = juce::Component::SafePointer<juce::Component> (modal)] { return modal == nullptr; });
+            messageloop::runUntil ([modal = juce::Component::SafePointer<juce::Component> (modal)] { return modal == nullptr; });
         }
         owner.setLookAndFeel (nullptr);
         PresetBarTest::TearDown();
-    }
-
-    /** Runs the message loop until the condition holds; false after a generous time without it. */
-    static bool pumpUntil (const std::function<bool()>& condition)
-    {
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (10);
-        while (! condition())
-        {
-            if (std::chrono::steady_clock::now() > giveUp)
-                return false;
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-        }
-        return true;
     }
 
     static juce::AlertWindow* openWindow() { return dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent()); }
@@ -62,7 +48,7 @@ protected:
     {
         juce::Component::SafePointer<juce::AlertWindow> safeWindow (&window);
         window.triggerButtonClick (buttonText);
-        EXPECT_TRUE (pumpUntil ([safeWindow] { return safeWindow == nullptr; })) << buttonText;
+        EXPECT_TRUE (messageloop::runUntil ([safeWindow] { return safeWindow == nullptr; })) << buttonText;
     }
 
     std::unique_ptr<juce::LookAndFeel_V4> lookAndFeel = std::make_unique<juce::LookAndFeel_V4>();
