@@ -2,6 +2,7 @@
 
 #include "plugin/PluginProcessor.h"
 
+#include "MessageLoop.h"
 #include "RealtimeCounters.h"
 #include "TestSignals.h"
 #include "unit/gui/GuiTestSupport.h"
@@ -97,13 +98,17 @@ TEST (RealtimeSafety, AudioThreadStaysCleanWithAnEditorOpen)
         {
             setParameter (processor, "type", static_cast<float> (round % 3));
             setParameter (processor, "smart", round % 4 < 2 ? 1.0f : 0.0f);
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (40);
+            // Each round overlaps audio: the editor polls and repaints until a few more blocks ran.
+            const int blocksBefore = blocks.load();
+            const bool audioRan = messageloop::runUntil ([&] { return blocks.load() >= blocksBefore + 4; });
+            EXPECT_TRUE (audioRan) << "the audio thread ran no blocks in round " << round;
+            if (! audioRan)
+                break;
             guitest::paintToImage (*editor);
         }
     }
     stop.store (true);
     audio.join();
 
-    EXPECT_GT (blocks.load(), 0);
     EXPECT_EQ (dirtyBlocks.load(), 0) << "of " << blocks.load() << " blocks";
 }
