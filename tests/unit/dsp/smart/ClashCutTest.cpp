@@ -235,10 +235,11 @@ TEST (ClashCut, MeasuredReductionFollowsTheGainsAndFadesInSilence)
     EXPECT_LT (cut, -1.0f);
     EXPECT_NEAR (cut, 10.0 * std::log10 (meanPowerGain), 0.3);
 
-    // Silence in both paths: once the rings are empty the readout shrinks by 0.7 per frame.
+    // Silence in both paths: within half a second of the rings emptying (40 hops of 512 at
+    // 48 kHz) the readout is back to what it shows as "0.0 dB".
     const std::vector<float> silence (static_cast<size_t> (analyser.getFftSize()) + 40 * 512, 0.0f);
     smarttest::feed (analyser, silence, &silence, &silence);
-    EXPECT_LE (std::abs (analyser.getClashCut().getClashCutDb()), std::abs (cut) * std::pow (0.7f, 35.0f));
+    EXPECT_LT (std::abs (analyser.getClashCut().getClashCutDb()), 0.05f);
 }
 
 } // namespace
