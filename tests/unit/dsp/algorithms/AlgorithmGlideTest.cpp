@@ -1,6 +1,7 @@
 #include "dsp/algorithms/PlateReverb.h"
 #include "dsp/algorithms/RoomReverb.h"
 #include "dsp/algorithms/SpringReverb.h"
+#include "dsp/core/ParameterTable.h"
 #include "dsp/engine/TailEq.h"
 
 #include "TestSignals.h"
@@ -56,12 +57,19 @@ struct KnobRange
     float lowest, highest;
 };
 
+// Each knob end to end, over the range the host offers.
+KnobRange fullRange (Knob knob, tarnwell::ParameterIndex index)
+{
+    const auto& row = tarnwell::parameterSpec (index);
+    return { knob, row.id, row.minimum, row.maximum };
+}
+
 const KnobRange knobRanges[] {
-    { Knob::size, "size", 0.0f, 1.0f },
-    { Knob::decay, "decay", 0.2f, 20.0f },
-    { Knob::damping, "damping", 1000.0f, 20000.0f },
-    { Knob::character, "character", 0.0f, 1.0f },
-    { Knob::modulation, "modulation", 0.0f, 1.0f },
+    fullRange (Knob::size, tarnwell::ParameterIndex::size),
+    fullRange (Knob::decay, tarnwell::ParameterIndex::decay),
+    fullRange (Knob::damping, tarnwell::ParameterIndex::damping),
+    fullRange (Knob::character, tarnwell::ParameterIndex::character),
+    fullRange (Knob::modulation, tarnwell::ParameterIndex::modulation),
 };
 
 AlgorithmParameters withKnob (Knob knob, float value)
