@@ -62,8 +62,8 @@ constexpr DecibelFloor peakLevelFloor { -100.0, 1.0e-5 };
 constexpr float gateClosedDb = -62.0f;
 constexpr float gateOpenDb = -48.0f;
 
-// A pitch is only looked for in material loud enough (a gate of 0.6: a partial above -53.6 dB)
-// and tonal enough.
+// A pitch is only looked for in material loud enough (a gate of 0.6: its strongest partial above
+// -53.6 dB) and tonal enough.
 constexpr float gateToConfirm = 0.6f;
 constexpr float tonalityToConfirm = 0.35f;
 // A note stays current for about 350 ms after the last frame that confirmed it.
