@@ -4,6 +4,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "DefaultParameterTexts.h"
+#include "HostedEditorClosing.h"
 #include "MessageLoop.h"
 #include "VirtualDisplay.h"
 
@@ -295,7 +296,7 @@ TEST (HostedPlugin, EditorOpensAtItsSizeFollowsHostResizesAndCloses)
         {
             runMessageLoop (60);
         }
-        editor.reset();
+        hostededitor::close (editor);
         runMessageLoop (20);
     }
     EXPECT_TRUE (messageloop::runUntil ([&] { return audio.blocks.load() > 0; })) << "the host's audio thread ran no block";
