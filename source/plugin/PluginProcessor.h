@@ -1,8 +1,10 @@
 #pragma once
 
+#include "plugin/EditHistory.h"
 #include "plugin/MeterBallistics.h"
 #include "plugin/Parameters.h"
 #include "plugin/PresetManager.h"
+#include "plugin/SoundSlots.h"
 #include "dsp/engine/ReverbEngine.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -51,6 +53,10 @@ public:
     tarnwell::PresetManager& getPresetManager() noexcept { return presets; }
     const tarnwell::PresetManager& getPresetManager() const noexcept { return presets; }
 
+    // The editor's undo history and A/B pair: message thread only, kept while the editor is closed.
+    tarnwell::EditHistory& getEditHistory() noexcept { return editHistory; }
+    tarnwell::SoundSlots& getSoundSlots() noexcept { return soundSlots; }
+
     juce::AudioProcessorValueTreeState& getParameterTree() noexcept { return parameters; }
     const tarnwell::ReverbEngine& getEngine() const noexcept { return engine; }
     tarnwell::ReverbEngine& getEngine() noexcept { return engine; }
@@ -68,6 +74,8 @@ private:
 
     tarnwell::ReverbEngine engine;
     tarnwell::PresetManager presets { parameters };
+    tarnwell::EditHistory editHistory { parameters };
+    tarnwell::SoundSlots soundSlots { parameters, editHistory };
     std::array<std::atomic<float>*, tarnwell::numParameters> rawValues {};
     tarnwell::MeterBallistics meterBallistics;
     // One SMART analysis frame in ms at the prepared rate, published by prepareEngine.

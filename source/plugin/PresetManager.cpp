@@ -16,6 +16,8 @@ constexpr const char* valueTag = "P";
 constexpr const char* formatVersion = "1.0.1";
 } // namespace
 
+const juce::Identifier PresetManager::mixLockProperty { "mixLock" };
+
 PresetManager::PresetManager (juce::AudioProcessorValueTreeState& parameterTree)
     : parameters (parameterTree), factoryPresets (createFactoryPresets())
 {
@@ -23,15 +25,29 @@ PresetManager::PresetManager (juce::AudioProcessorValueTreeState& parameterTree)
 
 void PresetManager::applyPreset (const FactoryPreset& preset)
 {
+    // A locked mix is never touched, not even for a moment on its way through the default.
+    const auto* keptMix = isMixLocked() ? parameters.getParameter (ids::mix) : nullptr;
+
     // Defaults first, so nothing the preset leaves out keeps the previous preset's value.
     for (auto* parameter : parameters.processor.getParameters())
-        parameter->setValueNotifyingHost (parameter->getDefaultValue());
+        if (parameter != keptMix)
+            parameter->setValueNotifyingHost (parameter->getDefaultValue());
 
     // convertTo0to1 clamps into the range and snaps to the interval before normalising; only a
     // NaN would pass through it, and such a value keeps the default.
     for (const auto& [id, value] : preset.values)
-        if (auto* parameter = parameters.getParameter (juce::String (id)); parameter != nullptr && ! std::isnan (value))
+        if (auto* parameter = parameters.getParameter (juce::String (id)); parameter != nullptr && parameter != keptMix && ! std::isnan (value))
             parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+bool PresetManager::isMixLocked() const
+{
+    return static_cast<bool> (parameters.state.getProperty (mixLockProperty, false));
+}
+
+void PresetManager::setMixLocked (bool locked)
+{
+    parameters.state.setProperty (mixLockProperty, locked, nullptr);
 }
 
 std::unique_ptr<juce::XmlElement> PresetManager::createPresetXml (const juce::String& name) const

@@ -19,8 +19,16 @@ class PresetManager
 public:
     explicit PresetManager (juce::AudioProcessorValueTreeState& parameterTree);
 
-    /** Every parameter to its default, then the record's values on top. */
+    /** Every parameter to its default, then the record's values on top; with the mix lock on,
+        the mix stays as it is. */
     void applyPreset (const FactoryPreset& preset);
+
+    /** The mix lock: while on, loading a preset keeps the dry/wet mix the engineer set. It is no
+        parameter (a host must not automate it) but a property of the state tree, as the zoom is,
+        so the session keeps it. */
+    bool isMixLocked() const;
+    void setMixLocked (bool locked);
+    static const juce::Identifier mixLockProperty;
 
     const std::vector<FactoryPreset>& getFactoryPresets() const noexcept { return factoryPresets; }
 

@@ -61,7 +61,7 @@ int findItem (const juce::ComboBox& box, const juce::String& text, bool lastMatc
 } // namespace
 
 PresetBar::PresetBar (TarnwellAudioProcessor& processorToUse, PresetBarControls controlsToUse, std::unique_ptr<PresetDialogs> dialogsToUse)
-    : presets (processorToUse.getPresetManager()), controls (controlsToUse), dialogs (std::move (dialogsToUse))
+    : presets (processorToUse.getPresetManager()), history (processorToUse.getEditHistory()), controls (controlsToUse), dialogs (std::move (dialogsToUse))
 {
     setUpControls();
     initialisePresetBar();
@@ -213,7 +213,7 @@ void PresetBar::presetChosen()
     if (isUserBank)
     {
         // A file that vanished or is damaged changes nothing; there is nothing to tell.
-        presets.loadUserPreset (name);
+        history.recordSoundChange ([this, &name] { presets.loadUserPreset (name); });
         return;
     }
 
@@ -223,7 +223,7 @@ void PresetBar::presetChosen()
     {
         if (preset.bank == bank && preset.name == presetName)
         {
-            presets.applyPreset (preset);
+            history.recordSoundChange ([this, &preset] { presets.applyPreset (preset); });
             return;
         }
     }
@@ -283,7 +283,8 @@ void PresetBar::runLoadFlow()
 void PresetBar::importChosenFile (const juce::File& file)
 {
     // The import applies the preset, so the bar only shows it.
-    const auto name = presets.importPresetFile (file);
+    juce::String name;
+    history.recordSoundChange ([this, &name, &file] { name = presets.importPresetFile (file); });
     if (name.isEmpty())
     {
         dialogs->showWarning ("Load Preset", "\"" + file.getFileName() + "\" isn't a TARNWELL preset.");

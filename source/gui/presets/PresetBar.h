@@ -11,6 +11,7 @@ class TarnwellAudioProcessor;
 namespace tarnwell
 {
 
+class EditHistory;
 class PresetManager;
 
 /** The preset controls of the header. They are members of the editor panel, which places,
@@ -76,6 +77,8 @@ private:
     void setUpControls();
 
     PresetManager& presets;
+    // Every load the bar makes is one undo step.
+    EditHistory& history;
     PresetBarControls controls;
     std::unique_ptr<PresetDialogs> dialogs;
     bool isUserBank = false;
