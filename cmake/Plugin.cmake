@@ -1,9 +1,24 @@
-# The shipped Windows module is the VST3 alone; the Standalone is built on Linux only.
+# The shipped Windows module is the VST3 alone; the LV2 and the Standalone are built on Linux only.
 if(WIN32)
     set(TARNWELL_PLUGIN_FORMATS VST3)
 else()
-    set(TARNWELL_PLUGIN_FORMATS VST3 Standalone)
+    set(TARNWELL_PLUGIN_FORMATS VST3 LV2 Standalone)
+    # Debian's JUCE ships its LV2 turtle writer ready-built (juce::juce_lv2_helper), but the LV2
+    # format looks for a target of the plain name and would otherwise try to make one with the
+    # same alias; naming the installed program here has it used as it is.
+    if(TARGET juce::juce_lv2_helper AND NOT TARGET juce_lv2_helper)
+        add_executable(juce_lv2_helper ALIAS juce::juce_lv2_helper)
+    endif()
+    # JUCE 7.0.5's LV2 wrapper writes the scale points of a choice (Type) in 0..1 while the
+    # parameter's range is in its own units (0..2), so hosts would label 1 "Spring", which plays
+    # Plate; it lists a sole program as a preset that does nothing, and files two UI features
+    # under the wrong LV2 property. The patch fixes the turtle it writes.
+    tarnwell_patch_juce_client(FORMAT LV2 FILE LV2/juce_LV2_Client.cpp
+        PATCH "${PROJECT_SOURCE_DIR}/cmake/patches/juce-7.0.5-lv2-turtle.patch")
 endif()
+
+# Hosts store the LV2 URI in their sessions: it never changes.
+set(TARNWELL_LV2_URI "urn:brindlewood:tarnwell")
 
 # The plug-in. juce_add_plugin makes "Tarnwell" the static library that holds the product's
 # code outside the DSP and the JUCE modules, and links the DSP library (cmake/Dsp.cmake); the
@@ -27,7 +42,10 @@ juce_add_plugin(Tarnwell
     IS_MIDI_EFFECT FALSE
     EDITOR_WANTS_KEYBOARD_FOCUS FALSE
     COPY_PLUGIN_AFTER_BUILD FALSE
-    VST3_COPY_DIR "$ENV{HOME}/.vst3")
+    VST3_COPY_DIR "$ENV{HOME}/.vst3"
+    # JUCE warns that this is not an http address; any URI is valid in LV2, and this one
+    # promises no web page.
+    LV2URI "${TARNWELL_LV2_URI}")
 
 file(GLOB_RECURSE TARNWELL_SOURCES CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/source/*.cpp ${PROJECT_SOURCE_DIR}/source/*.h)
@@ -55,7 +73,10 @@ target_compile_definitions(Tarnwell PUBLIC
     JUCE_USE_FLAC=0
     JUCE_USE_OGGVORBIS=0
     # The host-side test loads the built bundle through JUCE's own VST3 hosting.
-    JUCE_PLUGINHOST_VST3=1)
+    JUCE_PLUGINHOST_VST3=1
+    # Debian's JUCE replaces a URI not defined before its settings check with the bare product
+    # name, which is no URI at all; JUCE's own header comes too late for that check.
+    JucePlugin_LV2URI="${TARNWELL_LV2_URI}")
 
 target_link_libraries(Tarnwell
     PUBLIC
@@ -78,3 +99,7 @@ function(tarnwell_link_shared_code target)
         target_link_libraries(${target} PRIVATE ${CMAKE_DL_LIBS} pthread)
     endif()
 endfunction()
+
+if(NOT WIN32)
+    include(${CMAKE_CURRENT_LIST_DIR}/Lv2Bundle.cmake)
+endif()

@@ -14,6 +14,8 @@ packages=(
     clang                        # the fuzz build (scripts/fuzz.sh)
     libclang-rt-14-dev           # libFuzzer and clang's sanitizer runtimes
     dragonfly-reverb-lv2         # the open reverbs tarnwell-compare times TARNWELL against
+    lv2-dev sordi                # lv2_validate and the LV2 specification it checks the bundle's turtle against
+    lilv-utils                   # lv2ls: finds the LV2 bundle at its URI
 )
 
 missing=()
