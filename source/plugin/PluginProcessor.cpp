@@ -43,6 +43,7 @@ void TarnwellAudioProcessor::prepareToPlay (double sampleRate, int)
 void TarnwellAudioProcessor::prepareEngine (double sampleRate)
 {
     engine.prepare (sampleRate);
+    softBypass.prepare (sampleRate);
     // The editor asks for the frame from the message thread while a host may prepare on another,
     // so it reads this copy instead of the engine's fields.
     smartFrameMs.store (static_cast<float> (engine.getSmartAnalyser().getFftSize() * 1000.0 / engine.getSampleRate()));
@@ -60,19 +61,43 @@ tarnwell::EngineParameters TarnwellAudioProcessor::snapshotParameters() const no
 
 void TarnwellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    processWithBypass (buffer, false);
+}
+
+void TarnwellAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    processWithBypass (buffer, true);
+}
+
+void TarnwellAudioProcessor::processWithBypass (juce::AudioBuffer<float>& buffer, bool bypassed)
+{
     juce::ScopedNoDenormals noDenormals;
 
     const int numSamples = buffer.getNumSamples();
     if (buffer.getNumChannels() < 2 || numSamples == 0)
         return;
 
-    const auto snapshot = snapshotParameters();
+    auto snapshot = snapshotParameters();
+    const auto tempo = readHostTempo();
+    hostTempoBpm.store (tempo.value_or (0.0));
+    snapshot.preDelay = tarnwell::PreDelaySync::preDelayFor (preDelaySyncMode.load(), snapshot.preDelay, tempo).ms;
     engine.resetPeaks();
 
+    // While bypassed the engine keeps taking the input, so its tail rings out as it would have
+    // and un-bypassing fades in what belongs to the music playing now, never an old tail.
     float* left = buffer.getWritePointer (0);
     float* right = buffer.getWritePointer (1);
+    static_assert (tarnwell::SoftBypass::maxChunk >= engineChunk);
     for (int offset = 0; offset < numSamples; offset += engineChunk)
-        engine.process (left + offset, right + offset, std::min (numSamples - offset, engineChunk), snapshot);
+    {
+        const int count = std::min (numSamples - offset, engineChunk);
+        const bool blend = softBypass.needsDry (bypassed);
+        if (blend)
+            softBypass.keepDry (left + offset, right + offset, count);
+        engine.process (left + offset, right + offset, count, snapshot);
+        if (blend)
+            softBypass.blend (left + offset, right + offset, count, bypassed);
+    }
 
     const auto& shown = meterBallistics.update (engine.getPeaks());
     meterLeft.store (shown.left);
@@ -88,7 +113,13 @@ void TarnwellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 
 double TarnwellAudioProcessor::getTailLengthSeconds() const
 {
-    const double preDelayMs = rawValue (tarnwell::ParameterIndex::preDelay);
+    return tailLengthSecondsAt (getHostTempo());
+}
+
+double TarnwellAudioProcessor::tailLengthSecondsAt (std::optional<double> tempoBpm) const
+{
+    const double preDelayMs = tarnwell::PreDelaySync::preDelayFor (preDelaySyncMode.load(),
+                                                                   rawValue (tarnwell::ParameterIndex::preDelay), tempoBpm).ms;
     const double decaySeconds = rawValue (tarnwell::ParameterIndex::decay);
     return preDelayMs / 1000.0 + 1.3 * decaySeconds + 0.2;
 }
@@ -120,6 +151,7 @@ void TarnwellAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 void TarnwellAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     tarnwell::HostState::read (parameters, data, sizeInBytes);
+    preDelaySyncMode.store (tarnwell::PreDelaySync::modeStoredIn (parameters.state));
 }
 
 bool TarnwellAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -130,11 +162,40 @@ bool TarnwellAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts)
 
 float TarnwellAudioProcessor::effectivePreDelayMs() const noexcept
 {
-    const float preDelayMs = rawValue (tarnwell::ParameterIndex::preDelay);
+    const float preDelayMs = preDelayInUse().ms;
     if (rawValue (tarnwell::ParameterIndex::smart) <= 0.5f)
         return preDelayMs;
 
     return std::max (smartFrameMs.load(), preDelayMs);
+}
+
+void TarnwellAudioProcessor::setPreDelaySyncMode (int mode)
+{
+    const int known = mode >= 0 && mode < tarnwell::PreDelaySync::numModes ? mode : tarnwell::PreDelaySync::millisecondsMode;
+    preDelaySyncMode.store (known);
+    tarnwell::PreDelaySync::storeMode (parameters.state, known);
+}
+
+std::optional<double> TarnwellAudioProcessor::readHostTempo() const
+{
+    // The VST3 wrapper answers from the block's process context: no allocation, no lock.
+    if (auto* host = getPlayHead())
+        if (const auto position = host->getPosition())
+            if (const auto bpm = position->getBpm(); bpm.hasValue() && std::isfinite (*bpm) && *bpm > 0.0)
+                return *bpm;
+    return std::nullopt;
+}
+
+std::optional<double> TarnwellAudioProcessor::getHostTempo() const noexcept
+{
+    const double bpm = hostTempoBpm.load();
+    return bpm > 0.0 ? std::optional<double> (bpm) : std::nullopt;
+}
+
+tarnwell::PreDelaySync::PreDelay TarnwellAudioProcessor::preDelayInUse() const noexcept
+{
+    return tarnwell::PreDelaySync::preDelayFor (preDelaySyncMode.load(), rawValue (tarnwell::ParameterIndex::preDelay),
+                                                getHostTempo());
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -3,14 +3,17 @@
 #include "plugin/EditHistory.h"
 #include "plugin/MeterBallistics.h"
 #include "plugin/Parameters.h"
+#include "plugin/PreDelaySync.h"
 #include "plugin/PresetManager.h"
 #include "plugin/SoundSlots.h"
+#include "plugin/SoftBypass.h"
 #include "dsp/engine/ReverbEngine.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <atomic>
+#include <optional>
 
 /** One TARNWELL instance as the host sees it: parameters, bus layout, the audio callback,
     state, and the levels published for the editor. Presets, the host's chunk and the meters'
@@ -28,6 +31,9 @@ public:
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using AudioProcessor::processBlock;
+    /** The host's bypass: a crossfade to the dry signal while the engine keeps running on the input. */
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using AudioProcessor::processBlockBypassed;
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
@@ -50,6 +56,16 @@ public:
         For the message thread; safe while the host prepares on another. */
     float effectivePreDelayMs() const noexcept;
 
+    /** The pre-delay's mode (a PreDelaySync mode): set on the message thread, kept in the state. */
+    int getPreDelaySyncMode() const noexcept { return preDelaySyncMode.load(); }
+    void setPreDelaySyncMode (int mode);
+    /** The host's tempo as the last block saw it, if the host gave one. */
+    std::optional<double> getHostTempo() const noexcept;
+    /** The pre-delay the knob and the mode ask for at that tempo. For the message thread. */
+    tarnwell::PreDelaySync::PreDelay preDelayInUse() const noexcept;
+    /** The tail length the host is told, for a tempo the caller knows before any block ran. */
+    double tailLengthSecondsAt (std::optional<double> tempoBpm) const;
+
     tarnwell::PresetManager& getPresetManager() noexcept { return presets; }
     const tarnwell::PresetManager& getPresetManager() const noexcept { return presets; }
 
@@ -71,6 +87,8 @@ public:
 private:
     float rawValue (tarnwell::ParameterIndex index) const noexcept { return rawValues[static_cast<size_t> (index)]->load(); }
     void prepareEngine (double sampleRate);
+    void processWithBypass (juce::AudioBuffer<float>& buffer, bool bypassed);
+    std::optional<double> readHostTempo() const;
 
     tarnwell::ReverbEngine engine;
     tarnwell::PresetManager presets { parameters };
@@ -80,6 +98,9 @@ private:
     tarnwell::MeterBallistics meterBallistics;
     // One SMART analysis frame in ms at the prepared rate, published by prepareEngine.
     std::atomic<float> smartFrameMs { 0.0f };
+    tarnwell::SoftBypass softBypass;
+    std::atomic<int> preDelaySyncMode { tarnwell::PreDelaySync::millisecondsMode };
+    std::atomic<double> hostTempoBpm { 0.0 };   // 0 while the host gives none
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarnwellAudioProcessor)
 };

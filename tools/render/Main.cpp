@@ -2,6 +2,7 @@
 
 #include "AudioFileIo.h"
 #include "DemoPhrase.h"
+#include "FixedTempoPlayHead.h"
 #include "OfflineRenderer.h"
 #include "ParameterSetter.h"
 #include "plugin/PluginProcessor.h"
@@ -51,6 +52,8 @@ int run (const juce::StringArray& arguments)
         return 2;
     }
 
+    // Before the processor, which holds on to it.
+    FixedTempoPlayHead playHead (options->tempoBpm);
     TarnwellAudioProcessor processor;
 
     if (options->listPresets)
@@ -62,6 +65,10 @@ int run (const juce::StringArray& arguments)
     for (const auto& [id, text] : options->settings)
         if (const auto setError = setParameterFromText (processor.getParameterTree(), id, text); setError.isNotEmpty())
             return fail (setError);
+
+    if (options->preDelaySyncMode)
+        processor.setPreDelaySyncMode (*options->preDelaySyncMode);
+    processor.setPlayHead (&playHead);
 
     if (const auto saveError = savePresetArgument (processor, *options); saveError.isNotEmpty())
         return fail (saveError);
@@ -89,7 +96,7 @@ int run (const juce::StringArray& arguments)
         inputName = inputFile.getFileName();
     }
 
-    const double tailSeconds = options->tailSeconds.value_or (processor.getTailLengthSeconds());
+    const double tailSeconds = options->tailSeconds.value_or (processor.tailLengthSecondsAt (options->tempoBpm));
     const int tailSamples = static_cast<int> (std::lround (tailSeconds * audio.sampleRate));
 
     const bool showProgress = audio.buffer.getNumSamples() > progressBarAboveSeconds * audio.sampleRate;

@@ -1,5 +1,7 @@
 #include "RenderOptions.h"
 
+#include "plugin/PreDelaySync.h"
+
 namespace
 {
 bool isWholeNumber (const juce::String& text)
@@ -12,11 +14,20 @@ bool isPlainNumber (const juce::String& text)
     const auto t = text.trim();
     return t.isNotEmpty() && t.containsOnly ("0123456789.+-eE") && t.containsAnyOf ("0123456789");
 }
+
+juce::String preDelaySyncChoices()
+{
+    juce::StringArray names;
+    for (int mode = 0; mode < tarnwell::PreDelaySync::numModes; ++mode)
+        names.add (tarnwell::PreDelaySync::shortName (mode));
+    return names.joinIntoString (", ");
+}
 } // namespace
 
 juce::String renderUsage()
 {
     return "usage: tarnwell-render IN.wav OUT.wav [--set id=value ...] [--tail SECONDS] [--block N]\n"
+           "                      [--tempo BPM] [--pre-delay-sync NOTE]\n"
            "       tarnwell-render --demo OUT.wav [--set id=value ...] [--tail SECONDS] [--block N]\n"
            "       tarnwell-render --list-presets\n"
            "       tarnwell-render [--preset NAME | --preset-file FILE] [--set id=value ...] --save-preset NAME\n"
@@ -26,6 +37,10 @@ juce::String renderUsage()
            "  --tail SECONDS       silence appended to let the tail ring out (default: the\n"
            "                       plug-in's tail length for the chosen settings)\n"
            "  --block N            host block size, 1..65536 (default 512)\n"
+           "  --tempo BPM          play as a host at this tempo, 1..999 (default: no tempo)\n"
+           "  --pre-delay-sync V   pre-delay as a note at the tempo: 1/64 1/32 1/16 1/8, plain,\n"
+           "                       dotted (1/8d) or triplet (1/8t), at most 250 ms; ms (the\n"
+           "                       default) keeps the knob, as does a note without --tempo\n"
            "  --demo               synthesise a short dry phrase instead of reading IN.wav\n"
            "  --preset NAME        start from a factory preset or a user preset\n"
            "  --preset-file FILE   start from a .twpreset file (it is not imported)\n"
@@ -89,6 +104,30 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& argume
                 return std::nullopt;
             }
             options.blockSize = value->getIntValue();
+        }
+        else if (argument == "--tempo")
+        {
+            const auto value = needValue (i, argument);
+            if (! value)
+                return std::nullopt;
+            if (! isPlainNumber (*value) || value->getDoubleValue() < 1.0 || value->getDoubleValue() > 999.0)
+            {
+                error = "--tempo takes beats per minute from 1 to 999, got '" + *value + "'";
+                return std::nullopt;
+            }
+            options.tempoBpm = value->getDoubleValue();
+        }
+        else if (argument == "--pre-delay-sync")
+        {
+            const auto value = needValue (i, argument);
+            if (! value)
+                return std::nullopt;
+            options.preDelaySyncMode = tarnwell::PreDelaySync::modeFromShortName (*value);
+            if (! options.preDelaySyncMode)
+            {
+                error = "--pre-delay-sync takes one of " + preDelaySyncChoices() + ", got '" + *value + "'";
+                return std::nullopt;
+            }
         }
         else if (argument == "--demo")
         {

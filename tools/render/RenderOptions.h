@@ -16,6 +16,10 @@ struct RenderOptions
     std::optional<double> tailSeconds;
     int blockSize = 512;
 
+    // The host's tempo the renderer plays, and the pre-delay's note mode ("1/16", "1/8d", "ms").
+    std::optional<double> tempoBpm;
+    std::optional<int> preDelaySyncMode;
+
     // Presets: applied before the --set values.
     juce::String presetName;
     juce::String presetFile;

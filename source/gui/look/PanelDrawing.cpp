@@ -82,7 +82,7 @@ void drawScrew (juce::Graphics& g, juce::Point<float> centre, float radius, int 
 void drawScrews (juce::Graphics& g, juce::Rectangle<int> area, int firstSeed)
 {
     const auto a = area.toFloat();
-    constexpr float radius = 3.4f, inset = 9.0f;
+    constexpr float radius = screwRadius, inset = screwInset;
     drawScrew (g, { a.getX() + inset, a.getY() + inset }, radius, firstSeed);
     drawScrew (g, { a.getRight() - inset, a.getY() + inset }, radius, firstSeed + 1);
     drawScrew (g, { a.getX() + inset, a.getBottom() - inset }, radius, firstSeed + 2);

@@ -13,7 +13,11 @@ void drawPlate (juce::Graphics& g, juce::Rectangle<float> area, float cornerRadi
 /** A screw head whose slot angle depends on the seed only, so it never turns between paints. */
 void drawScrew (juce::Graphics& g, juce::Point<float> centre, float radius, int seed);
 
-/** Four screws 9 pixels in from the corners of area, seeds firstSeed to firstSeed + 3. */
+/** Where drawScrews puts its screws: this far in from each corner, with this radius. */
+inline constexpr float screwInset = 9.0f;
+inline constexpr float screwRadius = 3.4f;
+
+/** Four screws screwInset pixels in from the corners of area, seeds firstSeed to firstSeed + 3. */
 void drawScrews (juce::Graphics& g, juce::Rectangle<int> area, int firstSeed);
 
 /** A panel's title at the top left, its code at the top right and a rule below them. */

@@ -137,7 +137,9 @@ juce::Slider::SliderLayout SkeuomorphicLookAndFeel::getSliderLayout (juce::Slide
         const int width = slider.getWidth(), height = slider.getHeight();
         const int t = slider.getTextBoxPosition() == juce::Slider::NoTextBox ? 0 : std::min (slider.getTextBoxHeight(), height);
         layout.sliderBounds = { 0, 0, width, height - t };
-        layout.textBoxBounds = { 0, height - t, width, t };
+        // The value box spans the knob unless the slider asks for a narrower one, which starts
+        // at the left edge (the pre-delay's leaves room for its sync chip).
+        layout.textBoxBounds = { 0, height - t, std::min (width, slider.getTextBoxWidth()), t };
     }
     return layout;
 }

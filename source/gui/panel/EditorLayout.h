@@ -60,14 +60,16 @@ inline const juce::Rectangle<int> meter { 1042, 408, 24, 240 };
 enum KnobIndex { decayKnob, sizeKnob, preDelayKnob, characterKnob, dampingKnob, modulationKnob, widthKnob,
                  strengthKnob, duckKnob, lowCutKnob, highCutKnob, mixKnob, outputGainKnob, numKnobs };
 
+// The six small SPACE knobs keep their centres; each is 5 pixels narrower on either side, so that
+// their value boxes stand 10 pixels apart, as DECAY's stands from theirs.
 inline const std::array<juce::Rectangle<int>, numKnobs> knobs { {
     { 284, 160, 168, 194 },   // decay
-    { 462, 160, 111, 97 },    // size
-    { 573, 160, 111, 97 },    // preDelay
-    { 684, 160, 112, 97 },    // character
-    { 462, 257, 111, 97 },    // damping
-    { 573, 257, 111, 97 },    // modulation
-    { 684, 257, 112, 97 },    // width
+    { 467, 160, 101, 97 },    // size
+    { 578, 160, 101, 97 },    // preDelay
+    { 689, 160, 102, 97 },    // character
+    { 467, 257, 101, 97 },    // damping
+    { 578, 257, 101, 97 },    // modulation
+    { 689, 257, 102, 97 },    // width
     { 34, 542, 98, 104 },     // strength
     { 132, 542, 98, 104 },    // duck
     { 682, 516, 88, 132 },    // lowCut
@@ -75,6 +77,9 @@ inline const std::array<juce::Rectangle<int>, numKnobs> knobs { {
     { 894, 408, 138, 120 },   // mix
     { 894, 528, 138, 120 },   // outputGain
 } };
+
+/** The pre-delay's "ms" / note chip, at the right end of its value box (which ends where it starts). */
+inline const juce::Rectangle<int> preDelaySyncBadge { 651, 242, 28, 15 };
 
 /** Where the SPACE panel shows the selected algorithm; repainted when the type changes. */
 inline juce::Rectangle<int> spaceHeaderNoteStrip()

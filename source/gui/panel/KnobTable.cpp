@@ -20,7 +20,8 @@ const std::array<KnobText, layout::numKnobs> knobTexts { {
       "How big the space is: room dimensions, plate size or spring length. Changing it glides smoothly." },
     { "preDelay", "PRE-DELAY", 11.5f,
       "Gap between the dry sound and the start of the reverb. 30-80 ms keeps a vocal up front. With SMART on, the wet "
-      "can't start earlier than SMART's analysis frame (~43 ms)." },
+      "can't start earlier than SMART's analysis frame (~43 ms). The chip beside the value syncs it to the host's "
+      "tempo." },
     { "character", "DIFFUSION", 11.5f,
       "Plate: how quickly the plate smears a transient into a dense tail. Low = grainy, you hear the first repeats; "
       "high = instantly smooth." },

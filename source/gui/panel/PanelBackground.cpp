@@ -7,6 +7,7 @@
 #include "gui/look/Palette.h"
 
 #include <array>
+#include <cmath>
 
 namespace tarnwell
 {
@@ -101,13 +102,18 @@ void headerNotes (juce::Graphics& g, int typeIndex)
                 juce::Rectangle<int> (smart.getX() + 76, smart.getY() + 8, 480, 14), juce::Justification::centredLeft, true);
 }
 
+/** The outer screws sit this far in from the window's edge, then screwInset further. */
+constexpr int outerScrewMargin = 13;
+
 void bottomStrip (juce::Graphics& g)
 {
     const auto& strip = layout::strip;
+    // The text starts a few pixels clear of the bottom-left screw's head.
+    const int textLeft = static_cast<int> (std::ceil (static_cast<float> (outerScrewMargin) + screwInset + screwRadius)) + 6;
     g.setColour (withAlphaByte (Palette::ink, 82));
     g.setFont (stencilFont (10.5f));
     g.drawText ("BRW-TW1   //   TARNWELL   //   SMART REVERB   //   KEEP YOUR TAILS IN TUNE   //   FREE FOREVER",
-                juce::Rectangle<int> (strip.getX() + 4, strip.getY(), 760, strip.getHeight()),
+                juce::Rectangle<int> (textLeft, strip.getY(), strip.getX() + 764 - textLeft, strip.getHeight()),
                 juce::Justification::centredLeft, true);
 
     // The maker's signature, written slightly uphill.
@@ -124,7 +130,7 @@ void screws (juce::Graphics& g)
 {
     for (size_t k = 0; k < layout::panels.size(); ++k)
         drawScrews (g, layout::panels[k].area, 1 + 4 * static_cast<int> (k));
-    drawScrews (g, juce::Rectangle<int> (layout::panelWidth, layout::panelHeight).reduced (13), 99);
+    drawScrews (g, juce::Rectangle<int> (layout::panelWidth, layout::panelHeight).reduced (outerScrewMargin), 99);
 }
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "gui/look/Palette.h"
 #include "gui/look/TextureImage.h"
 #include "gui/look/TitleImage.h"
+#include "plugin/ParameterText.h"
 
 #include <cmath>
 
@@ -29,6 +30,7 @@ TarnwellAudioProcessorEditor::TarnwellAudioProcessorEditor (TarnwellAudioProcess
     for (auto* child : std::initializer_list<juce::Component*> { &typeSelector, &tailView, &harmonicScope, &noteReadout, &eqView, &meter })
         addAndMakeVisible (child);
     createKnobs();
+    createPreDelaySyncBadge();
     noteReadout.setTooltip ("The note SMART hears in the dry signal, its tuning, and how much clashing tail it is removing.");
     harmonicScope.setTooltip ("Violet: the reverb tail you hear. Pink: the clashing part SMART removed. Cyan: the dry "
                               "partials it is listening to.");
@@ -77,6 +79,18 @@ void TarnwellAudioProcessorEditor::createSmartSwitch()
     addAndMakeVisible (smartSwitch);
     smartAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.getParameterTree(),
                                                                                               ids::smart, smartSwitch);
+}
+
+void TarnwellAudioProcessorEditor::createPreDelaySyncBadge()
+{
+    preDelaySyncBadge.setTooltip ("Pre-delay in milliseconds (the knob) or as a note at the host's tempo: 1/64 to 1/8, "
+                                  "plain, dotted or triplet. A note longer than 250 ms stops at 250 ms; without a tempo "
+                                  "from the host the knob's milliseconds apply.");
+    preDelaySyncBadge.onModeChosen = [this] (int mode) {
+        processor.setPreDelaySyncMode (mode);
+        timerCallback();
+    };
+    addAndMakeVisible (preDelaySyncBadge);
 }
 
 void TarnwellAudioProcessorEditor::createDonateButton()
@@ -132,6 +146,12 @@ void TarnwellAudioProcessorEditor::resized()
     for (size_t i = 0; i < knobs.size(); ++i)
         if (knobs[i] != nullptr)
             knobs[i]->setBounds (layout::knobs[i]);
+    // The pre-delay's value box ends where its sync chip begins.
+    if (auto* preDelay = knobs[layout::preDelayKnob].get())
+        preDelay->slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false,
+                                          layout::preDelaySyncBadge.getX() - layout::knobs[layout::preDelayKnob].getX(),
+                                          preDelay->slider.getTextBoxHeight());
+    preDelaySyncBadge.setBounds (layout::preDelaySyncBadge);
     presetLabel.setBounds (layout::presetLabel);
     bankBox.setBounds (layout::bankBox);
     presetBox.setBounds (layout::presetBox);
@@ -175,7 +195,10 @@ TarnwellAudioProcessorEditor::TickInputs TarnwellAudioProcessorEditor::readTickI
     TickInputs inputs;
     inputs.type = juce::jlimit (0, 2, static_cast<int> (std::round (rawValue (ParameterIndex::type))));
     inputs.smartOn = rawValue (ParameterIndex::smart) > 0.5f;
-    inputs.preDelayMs = rawValue (ParameterIndex::preDelay);
+    inputs.preDelaySyncMode = processor.getPreDelaySyncMode();
+    inputs.preDelay = PreDelaySync::preDelayFor (inputs.preDelaySyncMode, rawValue (ParameterIndex::preDelay),
+                                                 processor.getHostTempo());
+    inputs.preDelayMs = inputs.preDelay.ms;
     inputs.effectivePreDelayMs = processor.effectivePreDelayMs();
     return inputs;
 }
@@ -185,7 +208,7 @@ void TarnwellAudioProcessorEditor::timerCallback()
     const auto inputs = readTickInputs();
     showCharacterForType (inputs.type);
     showTypeInSpaceHeader (inputs.type);
-    showSmartMinimumPreDelay (inputs);
+    showPreDelayInUse (inputs);
     dimStrengthWithSmart (inputs.smartOn);
     feedTypeSelector();
     feedTailView (inputs);
@@ -216,14 +239,31 @@ void TarnwellAudioProcessorEditor::showTypeInSpaceHeader (int type)
     repaint (layout::spaceHeaderNoteStrip());
 }
 
-void TarnwellAudioProcessorEditor::showSmartMinimumPreDelay (const TickInputs& inputs)
+void TarnwellAudioProcessorEditor::showPreDelayInUse (const TickInputs& inputs)
 {
-    // With SMART on the wet cannot start before one analysis frame: say so in the value box.
-    const int minimumMs = inputs.preDelayMs + 0.5f < inputs.effectivePreDelayMs ? juce::roundToInt (inputs.effectivePreDelayMs) : -1;
-    if (minimumMs == preDelayMinimumShownMs)
+    preDelaySyncBadge.setMode (inputs.preDelaySyncMode);
+
+    // The value box says what the wet really gets when that is not the knob's value: with SMART
+    // on never less than one analysis frame, and a note at the tempo, held to 250 ms at most.
+    enum NoteKind { knobValue, smartMinimum, clampedNote, syncedNote };
+    const bool belowSmartFrame = inputs.preDelayMs + 0.5f < inputs.effectivePreDelayMs;
+    const NoteKind kind = belowSmartFrame ? smartMinimum
+                        : inputs.preDelay.clamped ? clampedNote
+                        : inputs.preDelay.synced ? syncedNote : knobValue;
+    const float shownMs = kind == smartMinimum ? inputs.effectivePreDelayMs : inputs.preDelayMs;
+    const std::pair<int, int> note { kind, kind == knobValue ? 0 : juce::roundToInt (shownMs) };
+    if (note == preDelayNoteShown)
         return;
-    preDelayMinimumShownMs = minimumMs;
-    knobs[layout::preDelayKnob]->setValueNote (minimumMs < 0 ? juce::String() : juce::String (minimumMs) + " ms min");
+    preDelayNoteShown = note;
+
+    juce::String text;
+    if (kind == smartMinimum)
+        text = juce::String (note.second) + " ms min";
+    else if (kind == clampedNote)
+        text = juce::String (note.second) + " ms max";
+    else if (kind == syncedNote)
+        text = text::formatMilliseconds (shownMs, 0);
+    knobs[layout::preDelayKnob]->setValueNote (text);
 }
 
 void TarnwellAudioProcessorEditor::dimStrengthWithSmart (bool smartOn)

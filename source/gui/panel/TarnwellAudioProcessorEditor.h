@@ -1,11 +1,13 @@
 #pragma once
 
 #include "plugin/Parameters.h"
+#include "plugin/PreDelaySync.h"
 #include "gui/controls/DonateButton.h"
 #include "gui/panel/EditorLayout.h"
 #include "gui/displays/EqResponseView.h"
 #include "gui/displays/HarmonicScope.h"
 #include "gui/displays/NoteReadout.h"
+#include "gui/controls/PreDelaySyncBadge.h"
 #include "gui/presets/PresetBar.h"
 #include "gui/look/SkeuomorphicLookAndFeel.h"
 #include "gui/controls/SmartSwitch.h"
@@ -49,6 +51,7 @@ public:
     tarnwell::EqResponseView& getEqView() noexcept { return eqView; }
     tarnwell::StereoMeter& getMeter() noexcept { return meter; }
     tarnwell::PresetBar& getPresetBar() noexcept { return presetBar; }
+    tarnwell::PreDelaySyncBadge& getPreDelaySyncBadge() noexcept { return preDelaySyncBadge; }
 
     /** One poll of the processor, as the timer runs it. */
     void pollProcessor() { timerCallback(); }
@@ -59,15 +62,17 @@ private:
     {
         int type = 0;
         bool smartOn = false;
-        float preDelayMs = 0.0f;
+        float preDelayMs = 0.0f;            // the knob's, or the note's at the host's tempo
         float effectivePreDelayMs = 0.0f;
+        tarnwell::PreDelaySync::PreDelay preDelay;
+        int preDelaySyncMode = tarnwell::PreDelaySync::millisecondsMode;
     };
 
     void timerCallback() override;
     TickInputs readTickInputs() const;
     void showCharacterForType (int type);
     void showTypeInSpaceHeader (int type);
-    void showSmartMinimumPreDelay (const TickInputs& inputs);
+    void showPreDelayInUse (const TickInputs& inputs);
     void dimStrengthWithSmart (bool smartOn);
     void feedTypeSelector();
     void feedTailView (const TickInputs& inputs);
@@ -78,6 +83,7 @@ private:
     void createZoomControls();
     void createSmartSwitch();
     void createDonateButton();
+    void createPreDelaySyncBadge();
     void showPresetBar();
     void zoomBoxChanged();
     float rawValue (tarnwell::ParameterIndex index) const noexcept { return rawValues[static_cast<size_t> (index)]->load(); }
@@ -94,7 +100,8 @@ private:
     tarnwell::PresetBar presetBar;
     int lastTypeShown = -1;
     int lastCharacterTypeShown = -1;
-    int preDelayMinimumShownMs = -2;   // the minimum the pre-delay box names, -1 for none, -2 before the first poll
+    // What the pre-delay box last said beyond the knob's value: its kind and rounded ms.
+    std::pair<int, int> preDelayNoteShown { -1, -1 };
     // Looked up once: the poll reads a dozen of them thirty times a second.
     std::array<std::atomic<float>*, tarnwell::numParameters> rawValues {};
     tarnwell::TypeSelector typeSelector { processor };
@@ -106,6 +113,8 @@ private:
     tarnwell::NoteReadout noteReadout;
     tarnwell::EqResponseView eqView { processor };
     tarnwell::StereoMeter meter { processor };
+    // After the knobs, so that it lies on top of the pre-delay's value box.
+    tarnwell::PreDelaySyncBadge preDelaySyncBadge;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarnwellAudioProcessorEditor)
 };

@@ -4,6 +4,7 @@
 
 #include "MessageLoop.h"
 #include "RealtimeCounters.h"
+#include "unit/plugin/TestPlayHead.h"
 #include "TestSignals.h"
 #include "unit/gui/GuiTestSupport.h"
 
@@ -64,6 +65,36 @@ TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocks)
         ASSERT_EQ (realtime::allocations(), 0) << "block " << block;
         ASSERT_EQ (realtime::mutexLocks(), 0) << "block " << block;
     }
+}
+
+TEST (RealtimeSafety, BypassAndTempoChangesNeitherAllocateNorLock)
+{
+    plugintest::TestPlayHead playHead;
+    TarnwellAudioProcessor processor;
+    processor.setPlayHead (&playHead);
+    processor.setPreDelaySyncMode (*tarnwell::PreDelaySync::modeFromShortName ("1/16d"));
+    processor.prepareToPlay (48000.0, 1000);
+
+    juce::AudioBuffer<float> buffer (2, 1000);
+    juce::MidiBuffer midi;
+    const auto noise = testsignals::noise (1000, 5, 0.5f);
+
+    // The host's switch flips mid-fade and after it, while the tempo moves, drops out and returns.
+    for (int block = 0; block < 300; ++block)
+    {
+        playHead.bpm = block % 37 == 0 ? 0.0 : 60.0 + static_cast<double> (block % 23) * 7.0;
+        const bool bypassed = block % 7 < 3 || block % 50 == 20;
+        buffer.copyFrom (0, 0, noise.data(), 1000);
+        buffer.copyFrom (1, 0, noise.data(), 1000);
+        RealtimeWindow window;
+        if (bypassed)
+            processor.processBlockBypassed (buffer, midi);
+        else
+            processor.processBlock (buffer, midi);
+        ASSERT_EQ (realtime::allocations(), 0) << "block " << block;
+        ASSERT_EQ (realtime::mutexLocks(), 0) << "block " << block;
+    }
+    processor.setPlayHead (nullptr);
 }
 
 TEST (RealtimeSafety, AudioThreadStaysCleanWithAnEditorOpen)

@@ -98,6 +98,10 @@ TEST_F (RenderTool, BadInputGivesOneLineAndNoOutputFile)
         { { goodInput.getFullPathName(), folder.getFullPathName() }, "cannot write" },
         { { goodInput.getFullPathName(), output, "--block", "0" }, "--block" },
         { { goodInput.getFullPathName() }, "expected an input and an output file" },
+        { { goodInput.getFullPathName(), output, "--tempo", "0" }, "--tempo takes beats per minute" },
+        { { goodInput.getFullPathName(), output, "--tempo", "fast" }, "--tempo takes beats per minute" },
+        { { goodInput.getFullPathName(), output, "--pre-delay-sync", "1/4" }, "--pre-delay-sync takes one of ms, 1/64" },
+        { { goodInput.getFullPathName(), output, "--pre-delay-sync" }, "--pre-delay-sync needs a value" },
     };
 
     for (const auto& c : cases)
@@ -121,4 +125,27 @@ TEST_F (RenderTool, DemoNeedsNoInputFile)
     ASSERT_NE (reader, nullptr);
     EXPECT_EQ (reader->numChannels, 2u);
     EXPECT_GT (reader->lengthInSamples, 48000);
+}
+
+TEST_F (RenderTool, ASixteenthAt120BpmIsA125MillisecondPreDelay)
+{
+    // 32-bit float files, so that the comparison sees every bit the processor wrote.
+    const auto input = writeInput ("in.wav", 48000.0, 2, 32, 4800);
+    auto render = [&] (const juce::String& name, juce::StringArray flags) {
+        const auto output = folder.getChildFile (name);
+        flags.insert (0, output.getFullPathName());
+        flags.insert (0, input.getFullPathName());
+        const auto result = rendertool::run (flags);
+        EXPECT_EQ (result.exitCode, 0) << result.output;
+        juce::MemoryBlock bytes;
+        output.loadFileAsData (bytes);
+        return bytes;
+    };
+
+    const auto synced = render ("synced.wav", { "--tempo", "120", "--pre-delay-sync", "1/16" });
+    ASSERT_GT (synced.getSize(), 4800u * 8u);
+    EXPECT_TRUE (synced == render ("knob.wav", { "--set", "preDelay=125" }));
+    EXPECT_FALSE (synced == render ("eighth.wav", { "--tempo", "120", "--pre-delay-sync", "1/8" }));
+    // Without a tempo the note falls back to the knob.
+    EXPECT_TRUE (render ("no-tempo.wav", { "--pre-delay-sync", "1/8t" }) == render ("plain.wav", {}));
 }
