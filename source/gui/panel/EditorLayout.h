@@ -47,6 +47,14 @@ inline const juce::Rectangle<int> zoomLabel { 624, 64, 46, 28 };
 inline const juce::Rectangle<int> zoomBox { 674, 64, 74, 28 };
 inline const juce::Rectangle<int> donateButton { 766, 64, 108, 28 };
 
+// Compare and undo, in the free space between the preset bar and the maker's logo: the A/B pair
+// and its copy button after the stepping buttons, the undo and redo arrows beside Donate.
+inline const juce::Rectangle<int> soundAButton { 834, 26, 28, 28 };
+inline const juce::Rectangle<int> soundBButton { 864, 26, 28, 28 };
+inline const juce::Rectangle<int> soundCopyButton { 898, 26, 50, 28 };
+inline const juce::Rectangle<int> undoButton { 886, 64, 30, 28 };
+inline const juce::Rectangle<int> redoButton { 920, 64, 30, 28 };
+
 // Controls and displays inside the panels.
 inline const juce::Rectangle<int> typeSelector { 32, 166, 216, 184 };
 inline const juce::Rectangle<int> tailView { 832, 164, 236, 186 };
@@ -55,6 +63,9 @@ inline const juce::Rectangle<int> noteReadout { 34, 472, 196, 66 };
 inline const juce::Rectangle<int> harmonicScope { 242, 412, 404, 234 };
 inline const juce::Rectangle<int> eqView { 682, 408, 176, 96 };
 inline const juce::Rectangle<int> meter { 1042, 408, 24, 240 };
+
+/** The padlock right of the DRY / WET caption. */
+inline const juce::Rectangle<int> mixLockButton { 990, 408, 16, 16 };
 
 /** The thirteen knobs, in the editor's knob order. */
 enum KnobIndex { decayKnob, sizeKnob, preDelayKnob, characterKnob, dampingKnob, modulationKnob, widthKnob,

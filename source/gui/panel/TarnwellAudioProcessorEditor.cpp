@@ -22,7 +22,9 @@ const juce::Identifier uiScaleProperty { "uiScale" };
 TarnwellAudioProcessorEditor::TarnwellAudioProcessorEditor (TarnwellAudioProcessor& p)
     : processor (p),
       presetBar (p, { presetLabel, bankBox, presetBox, prevButton, nextButton, saveButton, loadButton, deleteButton },
-                 std::make_unique<PresetDialogWindows> (*this))
+                 std::make_unique<PresetDialogWindows> (*this)),
+      undoRedoButtons (p.getEditHistory()),
+      soundSlotButtons (p.getSoundSlots())
 {
     for (size_t i = 0; i < parameterIds.size(); ++i)
         rawValues[i] = processor.getParameterTree().getRawParameterValue (parameterIds[i]);
@@ -37,6 +39,10 @@ TarnwellAudioProcessorEditor::TarnwellAudioProcessorEditor (TarnwellAudioProcess
     showPresetBar();
     createZoomControls();
     createDonateButton();
+    createCompareAndUndoButtons();
+    createMixLockButton();
+    // Clicks anywhere on the panel give it the focus, so that the undo keys reach it.
+    setWantsKeyboardFocus (true);
 
     textureImage = makeTextureImage (layout::panelWidth, layout::panelHeight, 2.0f, 5151);
     titleImage = makeTitleImage ("TARNWELL", markerFont (62.0f), Palette::accent, layout::logo.getWidth(),
@@ -91,6 +97,47 @@ void TarnwellAudioProcessorEditor::createPreDelaySyncBadge()
         timerCallback();
     };
     addAndMakeVisible (preDelaySyncBadge);
+}
+
+void TarnwellAudioProcessorEditor::createCompareAndUndoButtons()
+{
+    for (auto* button : std::initializer_list<juce::Component*> { &soundSlotButtons.aButton, &soundSlotButtons.bButton,
+                                                                   &soundSlotButtons.copyButton, &undoRedoButtons.undoButton,
+                                                                   &undoRedoButtons.redoButton })
+        addAndMakeVisible (button);
+}
+
+void TarnwellAudioProcessorEditor::createMixLockButton()
+{
+    mixLockButton.setTooltip ("Mix lock: while locked, loading a preset keeps your DRY / WET mix; the preset's other "
+                              "settings still load.");
+    mixLockButton.onClick = [this] { processor.getPresetManager().setMixLocked (mixLockButton.getToggleState()); };
+    // Over the mix knob's corner, so it comes after the knobs.
+    addAndMakeVisible (mixLockButton);
+}
+
+bool TarnwellAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
+{
+    const auto modifiers = key.getModifiers();
+    if (! modifiers.isCommandDown() || modifiers.isAltDown() || juce::CharacterFunctions::toLowerCase (static_cast<juce::juce_wchar> (key.getKeyCode())) != 'z')
+        return false;
+
+    auto& history = processor.getEditHistory();
+    if (modifiers.isShiftDown())
+        history.redo();
+    else
+        history.undo();
+    showEditState();
+    return true;
+}
+
+void TarnwellAudioProcessorEditor::showEditState()
+{
+    undoRedoButtons.refresh();
+    soundSlotButtons.refresh();
+    const bool locked = processor.getPresetManager().isMixLocked();
+    if (mixLockButton.getToggleState() != locked)
+        mixLockButton.setToggleState (locked, juce::dontSendNotification);
 }
 
 void TarnwellAudioProcessorEditor::createDonateButton()
@@ -163,6 +210,12 @@ void TarnwellAudioProcessorEditor::resized()
     zoomLabel.setBounds (layout::zoomLabel);
     zoomBox.setBounds (layout::zoomBox);
     donateButton.setBounds (layout::donateButton);
+    soundSlotButtons.aButton.setBounds (layout::soundAButton);
+    soundSlotButtons.bButton.setBounds (layout::soundBButton);
+    soundSlotButtons.copyButton.setBounds (layout::soundCopyButton);
+    undoRedoButtons.undoButton.setBounds (layout::undoButton);
+    undoRedoButtons.redoButton.setBounds (layout::redoButton);
+    mixLockButton.setBounds (layout::mixLockButton);
     typeSelector.setBounds (layout::typeSelector);
     smartSwitch.setBounds (layout::smartSwitch);
     tailView.setBounds (layout::tailView);
@@ -215,6 +268,7 @@ void TarnwellAudioProcessorEditor::timerCallback()
     feedHarmonicDisplays (inputs);
     feedEqView();
     meter.refreshLevels();
+    showEditState();
 }
 
 void TarnwellAudioProcessorEditor::showCharacterForType (int type)

@@ -3,6 +3,9 @@
 #include "plugin/Parameters.h"
 #include "plugin/PreDelaySync.h"
 #include "gui/controls/DonateButton.h"
+#include "gui/controls/MixLockButton.h"
+#include "gui/controls/SoundSlotButtons.h"
+#include "gui/controls/UndoRedoButtons.h"
 #include "gui/panel/EditorLayout.h"
 #include "gui/displays/EqResponseView.h"
 #include "gui/displays/HarmonicScope.h"
@@ -51,6 +54,12 @@ public:
     tarnwell::EqResponseView& getEqView() noexcept { return eqView; }
     tarnwell::StereoMeter& getMeter() noexcept { return meter; }
     tarnwell::PresetBar& getPresetBar() noexcept { return presetBar; }
+    tarnwell::UndoRedoButtons& getUndoRedoButtons() noexcept { return undoRedoButtons; }
+    tarnwell::SoundSlotButtons& getSoundSlotButtons() noexcept { return soundSlotButtons; }
+    tarnwell::MixLockButton& getMixLockButton() noexcept { return mixLockButton; }
+
+    /** Ctrl+Z and Ctrl+Shift+Z (Cmd on a Mac) undo and redo while the editor has the focus. */
+    bool keyPressed (const juce::KeyPress& key) override;
     tarnwell::PreDelaySyncBadge& getPreDelaySyncBadge() noexcept { return preDelaySyncBadge; }
 
     /** One poll of the processor, as the timer runs it. */
@@ -83,6 +92,9 @@ private:
     void createZoomControls();
     void createSmartSwitch();
     void createDonateButton();
+    void createCompareAndUndoButtons();
+    void createMixLockButton();
+    void showEditState();
     void createPreDelaySyncBadge();
     void showPresetBar();
     void zoomBoxChanged();
@@ -113,6 +125,9 @@ private:
     tarnwell::NoteReadout noteReadout;
     tarnwell::EqResponseView eqView { processor };
     tarnwell::StereoMeter meter { processor };
+    tarnwell::UndoRedoButtons undoRedoButtons;
+    tarnwell::SoundSlotButtons soundSlotButtons;
+    tarnwell::MixLockButton mixLockButton;
     // After the knobs, so that it lies on top of the pre-delay's value box.
     tarnwell::PreDelaySyncBadge preDelaySyncBadge;
 

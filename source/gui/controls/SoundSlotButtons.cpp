@@ -1,0 +1,37 @@
+#include "gui/controls/SoundSlotButtons.h"
+
+#include "plugin/SoundSlots.h"
+#include "gui/look/Palette.h"
+
+namespace tarnwell
+{
+
+SoundSlotButtons::SoundSlotButtons (SoundSlots& soundSlots) : slots (soundSlots)
+{
+    const juce::String compare (" A and B each keep a whole sound, so you can compare two settings; switching can be undone.");
+    aButton.setTooltip ("Switch to sound A." + compare);
+    bButton.setTooltip ("Switch to sound B." + compare);
+    for (auto* button : { &aButton, &bButton })
+        button->setColour (juce::TextButton::buttonOnColourId, Palette::accentDeep);
+
+    aButton.onClick = [this] { slots.switchTo (SoundSlots::slotA); refresh(); };
+    bButton.onClick = [this] { slots.switchTo (SoundSlots::slotB); refresh(); };
+    copyButton.onClick = [this] { slots.copyActiveToOther(); };
+    refresh();
+}
+
+void SoundSlotButtons::refresh()
+{
+    const int active = slots.activeSlot();
+    if (active == activeShown)
+        return;
+    activeShown = active;
+
+    const bool aActive = active == SoundSlots::slotA;
+    aButton.setToggleState (aActive, juce::dontSendNotification);
+    bButton.setToggleState (! aActive, juce::dontSendNotification);
+    copyButton.setButtonText (aActive ? "A>B" : "B>A");
+    copyButton.setTooltip (aActive ? "Copy the sound of A into B." : "Copy the sound of B into A.");
+}
+
+} // namespace tarnwell
