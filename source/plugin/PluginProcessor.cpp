@@ -80,7 +80,7 @@ void TarnwellAudioProcessor::processWithBypass (juce::AudioBuffer<float>& buffer
     auto snapshot = snapshotParameters();
     const auto tempo = readHostTempo();
     hostTempoBpm.store (tempo.value_or (0.0));
-    snapshot.preDelay = tarnwell::PreDelaySync::preDelayFor (preDelaySyncMode.load(), snapshot.preDelay, tempo).ms;
+    snapshot.preDelay = tarnwell::PreDelaySync::preDelayFor (preDelaySync.getMode(), snapshot.preDelay, tempo).ms;
     engine.resetPeaks();
 
     // While bypassed the engine keeps taking the input, so its tail rings out as it would have
@@ -118,7 +118,7 @@ double TarnwellAudioProcessor::getTailLengthSeconds() const
 
 double TarnwellAudioProcessor::tailLengthSecondsAt (std::optional<double> tempoBpm) const
 {
-    const double preDelayMs = tarnwell::PreDelaySync::preDelayFor (preDelaySyncMode.load(),
+    const double preDelayMs = tarnwell::PreDelaySync::preDelayFor (preDelaySync.getMode(),
                                                                    rawValue (tarnwell::ParameterIndex::preDelay), tempoBpm).ms;
     const double decaySeconds = rawValue (tarnwell::ParameterIndex::decay);
     return preDelayMs / 1000.0 + 1.3 * decaySeconds + 0.2;
@@ -151,7 +151,6 @@ void TarnwellAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 void TarnwellAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     tarnwell::HostState::read (parameters, data, sizeInBytes);
-    preDelaySyncMode.store (tarnwell::PreDelaySync::modeStoredIn (parameters.state));
 }
 
 bool TarnwellAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -171,9 +170,7 @@ float TarnwellAudioProcessor::effectivePreDelayMs() const noexcept
 
 void TarnwellAudioProcessor::setPreDelaySyncMode (int mode)
 {
-    const int known = mode >= 0 && mode < tarnwell::PreDelaySync::numModes ? mode : tarnwell::PreDelaySync::millisecondsMode;
-    preDelaySyncMode.store (known);
-    tarnwell::PreDelaySync::storeMode (parameters.state, known);
+    preDelaySync.setMode (mode);
 }
 
 std::optional<double> TarnwellAudioProcessor::readHostTempo() const
@@ -194,7 +191,7 @@ std::optional<double> TarnwellAudioProcessor::getHostTempo() const noexcept
 
 tarnwell::PreDelaySync::PreDelay TarnwellAudioProcessor::preDelayInUse() const noexcept
 {
-    return tarnwell::PreDelaySync::preDelayFor (preDelaySyncMode.load(), rawValue (tarnwell::ParameterIndex::preDelay),
+    return tarnwell::PreDelaySync::preDelayFor (preDelaySync.getMode(), rawValue (tarnwell::ParameterIndex::preDelay),
                                                 getHostTempo());
 }
 

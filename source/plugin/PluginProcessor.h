@@ -4,6 +4,7 @@
 #include "plugin/MeterBallistics.h"
 #include "plugin/Parameters.h"
 #include "plugin/PreDelaySync.h"
+#include "plugin/PreDelaySyncSetting.h"
 #include "plugin/PresetManager.h"
 #include "plugin/SoundSlots.h"
 #include "plugin/SoftBypass.h"
@@ -57,7 +58,7 @@ public:
     float effectivePreDelayMs() const noexcept;
 
     /** The pre-delay's mode (a PreDelaySync mode): set on the message thread, kept in the state. */
-    int getPreDelaySyncMode() const noexcept { return preDelaySyncMode.load(); }
+    int getPreDelaySyncMode() const noexcept { return preDelaySync.getMode(); }
     void setPreDelaySyncMode (int mode);
     /** The host's tempo as the last block saw it, if the host gave one. */
     std::optional<double> getHostTempo() const noexcept;
@@ -99,7 +100,7 @@ private:
     // One SMART analysis frame in ms at the prepared rate, published by prepareEngine.
     std::atomic<float> smartFrameMs { 0.0f };
     tarnwell::SoftBypass softBypass;
-    std::atomic<int> preDelaySyncMode { tarnwell::PreDelaySync::millisecondsMode };
+    tarnwell::PreDelaySyncSetting preDelaySync { parameters.state };
     std::atomic<double> hostTempoBpm { 0.0 };   // 0 while the host gives none
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarnwellAudioProcessor)

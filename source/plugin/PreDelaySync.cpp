@@ -6,9 +6,10 @@
 
 namespace tarnwell
 {
+const juce::Identifier PreDelaySync::modeProperty { "preDelaySync" };
+
 namespace
 {
-const juce::Identifier modeProperty { "preDelaySync" };
 
 constexpr std::array<const char*, PreDelaySync::numFeels> feelSuffixes { "", "d", "t" };
 constexpr std::array<const char*, PreDelaySync::numFeels> feelMenuWords { " note", " dotted", " triplet" };

@@ -36,6 +36,8 @@ struct PreDelaySync
     };
     static PreDelay preDelayFor (int mode, float knobMs, std::optional<double> tempoBpm) noexcept;
 
+    /** The state tree's property that holds the mode's short name. */
+    static const juce::Identifier modeProperty;
     /** The mode a state tree carries (milliseconds when it names none we know). */
     static int modeStoredIn (const juce::ValueTree& state);
     static void storeMode (juce::ValueTree& state, int mode);

@@ -157,6 +157,19 @@ TEST (PreDelaySync, SmartsMinimumStillHolds)
     processor.setPlayHead (nullptr);
 }
 
+TEST (PreDelaySync, TheModeFollowsWhoeverWritesTheState)
+{
+    // A recalled A/B sound or an undo writes the state tree's property, not the processor.
+    TarnwellAudioProcessor processor;
+    auto& state = processor.getParameterTree().state;
+    state.setProperty ("preDelaySync", "1/8", nullptr);
+    EXPECT_EQ (processor.getPreDelaySyncMode(), mode ("1/8"));
+    state.removeProperty ("preDelaySync", nullptr);
+    EXPECT_EQ (processor.getPreDelaySyncMode(), PreDelaySync::millisecondsMode);
+    processor.setPreDelaySyncMode (mode ("1/16t"));
+    EXPECT_EQ (state.getProperty ("preDelaySync").toString(), "1/16t");
+}
+
 TEST (PreDelaySync, TheModeTravelsWithTheHostState)
 {
     TarnwellAudioProcessor source;
