@@ -107,8 +107,7 @@ void EditHistory::apply (const Step& step, bool forward)
 
 void EditHistory::applyDifference (const SoundSettings& from, const SoundSettings& to)
 {
-    if (SoundSettings::applyDifference (from, to, parameters) && onPreDelaySyncRestored)
-        onPreDelaySyncRestored();
+    SoundSettings::applyDifference (from, to, parameters);
 }
 
 void EditHistory::undo()

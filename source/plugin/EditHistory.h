@@ -43,10 +43,6 @@ public:
     /** Called after every new step, undo or redo, so that the editor can show what is possible. */
     std::function<void()> onChange;
 
-    /** Called when a step or a switch has put a different pre-delay sync mode into the state
-        tree: the processor takes it from there, as it does after restoring a session. */
-    std::function<void()> onPreDelaySyncRestored;
-
 private:
     struct Step
     {

@@ -26,20 +26,19 @@ SoundSettings SoundSettings::capture (const juce::AudioProcessorValueTreeState& 
     return sound;
 }
 
-bool SoundSettings::applyDifference (const SoundSettings& from, const SoundSettings& to, juce::AudioProcessorValueTreeState& parameters)
+void SoundSettings::applyDifference (const SoundSettings& from, const SoundSettings& to, juce::AudioProcessorValueTreeState& parameters)
 {
     for (size_t i = 0; i < to.values.size(); ++i)
         if (from.values[i] != to.values[i])
             parameterAt (parameters, i).setValueNotifyingHost (to.values[i]);
 
     if (from.preDelaySync == to.preDelaySync)
-        return false;
+        return;
 
     if (to.preDelaySync.isVoid())
         parameters.state.removeProperty (preDelaySyncProperty, nullptr);
     else
         parameters.state.setProperty (preDelaySyncProperty, to.preDelaySync, nullptr);
-    return true;
 }
 
 juce::ValueTree SoundSettings::toValueTree (const juce::Identifier& type, const juce::AudioProcessorValueTreeState& parameters) const

@@ -25,9 +25,9 @@ struct SoundSettings
     static SoundSettings capture (const juce::AudioProcessorValueTreeState& parameters);
 
     /** Sets every field of `to` that differs from `from`; the rest of the plug-in keeps what it
-        has, so a step that moved one knob gives back that knob alone. True when the sync mode
-        was one of them: the processor reads it from the state again. */
-    static bool applyDifference (const SoundSettings& from, const SoundSettings& to, juce::AudioProcessorValueTreeState& parameters);
+        has, so a step that moved one knob gives back that knob alone. The processor follows the
+        state's sync property whoever writes it, so the audio takes a mode brought back here. */
+    static void applyDifference (const SoundSettings& from, const SoundSettings& to, juce::AudioProcessorValueTreeState& parameters);
 
     /** As attributes of a tree of that type, each value in its parameter's own units. */
     juce::ValueTree toValueTree (const juce::Identifier& type, const juce::AudioProcessorValueTreeState& parameters) const;
