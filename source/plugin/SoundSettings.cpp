@@ -7,8 +7,6 @@
 namespace tarnwell
 {
 
-const juce::Identifier SoundSettings::preDelaySyncProperty { "preDelaySync" };
-
 namespace
 {
 juce::RangedAudioParameter& parameterAt (const juce::AudioProcessorValueTreeState& parameters, size_t index)

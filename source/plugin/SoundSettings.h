@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/core/ParameterTable.h"
+#include "plugin/PreDelaySync.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -18,9 +19,9 @@ struct SoundSettings
     std::array<float, numParameters> values {};
     juce::var preDelaySync;
 
-    /** The state tree's property that holds the pre-delay's sync mode. The sound copies it
-        whatever its type, so it needs to know no more of the mode than its name. */
-    static const juce::Identifier preDelaySyncProperty;
+    /** The state tree's property that holds the pre-delay's sync mode. The sound copies its
+        text as it is, so it needs to know no more of the mode than where it lives. */
+    static inline const juce::Identifier& preDelaySyncProperty = PreDelaySync::modeProperty;
 
     static SoundSettings capture (const juce::AudioProcessorValueTreeState& parameters);
 

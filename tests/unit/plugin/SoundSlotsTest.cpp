@@ -152,3 +152,19 @@ TEST_F (SoundSlotsTest, ADamagedStoredSlotGivesValuesInsideTheirRanges)
     for (const auto* id : tarnwell::parameterIds)
         EXPECT_TRUE (std::isfinite (valueOf (processor, id))) << id;
 }
+
+TEST_F (SoundSlotsTest, TheAudioTakesTheSyncModeThatASwitchOrAnUndoBringsBack)
+{
+    const int dottedEighth = tarnwell::PreDelaySync::modeFromShortName ("1/8d").value();
+    const int milliseconds = tarnwell::PreDelaySync::millisecondsMode;
+    processor.setPreDelaySyncMode (dottedEighth);
+    slots.switchTo (SoundSlots::slotB);
+    processor.setPreDelaySyncMode (milliseconds);
+
+    slots.switchTo (SoundSlots::slotA);
+    EXPECT_EQ (processor.getPreDelaySyncMode(), dottedEighth);
+    history.undo();
+    EXPECT_EQ (processor.getPreDelaySyncMode(), milliseconds);
+    history.redo();
+    EXPECT_EQ (processor.getPreDelaySyncMode(), dottedEighth);
+}
