@@ -61,12 +61,12 @@ TEST_F (Panel, EveryChildSitsWhereTheLayoutPutsIt)
     EXPECT_EQ (panel.getPreDelaySyncBadge().getBounds(), layout::preDelaySyncBadge);
 
     // Besides the knobs: the zoom label and box, the donate button, the selector, the SMART
-    // switch, the pre-delay's sync chip, the five displays and the preset bar's eight controls;
-    // the tooltip window stays hidden.
+    // switch, the pre-delay's sync chip, the five displays, the preset bar's eight controls, the
+    // A/B pair with its copy button, undo and redo, and the mix lock; the tooltip window stays hidden.
     int visibleChildren = 0;
     for (auto* child : panel.getChildren())
         visibleChildren += child->isVisible() ? 1 : 0;
-    EXPECT_EQ (visibleChildren, layout::numKnobs + 2 + 3 + 1 + 5 + 8);
+    EXPECT_EQ (visibleChildren, layout::numKnobs + 2 + 3 + 1 + 5 + 8 + 5 + 1);
 }
 
 TEST_F (Panel, KnobsShowTheirCaptionsAndTooltips)
