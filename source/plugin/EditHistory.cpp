@@ -1,5 +1,7 @@
 #include "plugin/EditHistory.h"
 
+#include <utility>
+
 namespace tarnwell
 {
 namespace
@@ -18,10 +20,13 @@ EditHistory::EditHistory (juce::AudioProcessorValueTreeState& parameterTree) : p
 {
     for (const auto* id : parameterIds)
         parameters.getParameter (id)->addListener (this);
+    syncModeSeen = parameters.state.getProperty (SoundSettings::preDelaySyncProperty);
+    parameters.state.addListener (this);
 }
 
 EditHistory::~EditHistory()
 {
+    parameters.state.removeListener (this);
     for (const auto* id : parameterIds)
         parameters.getParameter (id)->removeListener (this);
 }
@@ -53,6 +58,28 @@ void EditHistory::parameterGestureChanged (int parameterIndex, bool gestureIsSta
     step.before = step.after;
     step.before.values[i] = gestureStartValues[i];
     push (std::move (step));
+}
+
+void EditHistory::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+{
+    if (tree != parameters.state || property != SoundSettings::preDelaySyncProperty)
+        return;
+
+    const auto before = std::exchange (syncModeSeen, tree.getProperty (property));
+    if (applying || before == syncModeSeen)
+        return;
+
+    Step step;
+    step.after = SoundSettings::capture (parameters);
+    step.before = step.after;
+    step.before.preDelaySync = before;
+    push (std::move (step));
+}
+
+// A restored session: its mode is where the next change starts from, and no step.
+void EditHistory::valueTreeRedirected (juce::ValueTree& tree)
+{
+    syncModeSeen = tree.getProperty (SoundSettings::preDelaySyncProperty);
 }
 
 void EditHistory::recordSoundChange (const std::function<void()>& change)

@@ -14,9 +14,10 @@ namespace tarnwell
 /** Undo and redo of what the user changes in the editor. A knob, button or selector gesture
     (JUCE's begin/end change gesture, which only the editor's controls start) becomes one step
     holding that parameter's value before and after; preset loads and A/B switches are recorded
-    by their callers as one step each. Host automation never starts a gesture, so it never
-    enters the history. Message thread only; the audio thread never sees it. */
-class EditHistory : private juce::AudioProcessorParameter::Listener
+    by their callers as one step each; a new pre-delay sync mode (which only the editor's chip
+    sets) is one step too. Host automation never starts a gesture, so it never enters the
+    history. Message thread only; the audio thread never sees it. */
+class EditHistory : private juce::AudioProcessorParameter::Listener, private juce::ValueTree::Listener
 {
 public:
     static constexpr size_t maxSteps = 100;
@@ -54,6 +55,8 @@ private:
 
     void parameterValueChanged (int, float) override {}
     void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+    void valueTreeRedirected (juce::ValueTree& tree) override;
     void push (Step step);
     void apply (const Step& step, bool forward);
     void changed();
@@ -63,6 +66,8 @@ private:
     // The value each parameter had when its gesture began.
     std::array<float, numParameters> gestureStartValues {};
     std::bitset<numParameters> gesturesOpen;
+    // The sync mode as last seen, the "before" of a step that changes it.
+    juce::var syncModeSeen;
     // Set while the history itself changes the sound, so that nothing it does is recorded.
     bool applying = false;
 

@@ -141,3 +141,31 @@ TEST_F (EditHistoryTest, TellsTheEditorOfEveryChange)
     EXPECT_EQ (changes, 3);
     history.onChange = nullptr;
 }
+
+TEST_F (EditHistoryTest, ANewPreDelaySyncModeIsOneStepButARestoredSessionIsNone)
+{
+    const int eighth = tarnwell::PreDelaySync::modeFromShortName ("1/8").value();
+    const int sixteenthTriplet = tarnwell::PreDelaySync::modeFromShortName ("1/16t").value();
+    processor.setPreDelaySyncMode (eighth);
+    processor.setPreDelaySyncMode (sixteenthTriplet);
+
+    history.undo();
+    EXPECT_EQ (processor.getPreDelaySyncMode(), eighth);
+    history.undo();
+    EXPECT_EQ (processor.getPreDelaySyncMode(), tarnwell::PreDelaySync::millisecondsMode);
+    EXPECT_FALSE (history.canUndo());
+    history.redo();
+    EXPECT_EQ (processor.getPreDelaySyncMode(), eighth);
+
+    // A session that brings another mode is no step, and the next change starts from its mode.
+    TarnwellAudioProcessor other;
+    other.setPreDelaySyncMode (sixteenthTriplet);
+    juce::MemoryBlock chunk;
+    other.getStateInformation (chunk);
+    history.clear();
+    processor.setStateInformation (chunk.getData(), static_cast<int> (chunk.getSize()));
+    EXPECT_FALSE (history.canUndo());
+    processor.setPreDelaySyncMode (eighth);
+    history.undo();
+    EXPECT_EQ (processor.getPreDelaySyncMode(), sixteenthTriplet);
+}
