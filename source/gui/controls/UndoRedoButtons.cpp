@@ -7,7 +7,8 @@ namespace tarnwell
 
 UndoRedoButtons::UndoRedoButtons (EditHistory& editHistory) : history (editHistory)
 {
-    undoButton.setTooltip ("Undo your last change: a knob move, the algorithm, SMART, a preset load or an A/B switch ("
+    undoButton.setTooltip ("Undo your last change: a knob move, the algorithm, SMART, the pre-delay's note, a preset load "
+                           "or an A/B switch ("
                            + undoKeyText() + ").");
     redoButton.setTooltip ("Redo the change you just undid (" + redoKeyText() + ").");
     undoButton.onClick = [this] { history.undo(); refresh(); };
