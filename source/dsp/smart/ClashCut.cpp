@@ -24,9 +24,10 @@ constexpr float lowFadeWidthHz = 110.0f;
 constexpr float highestCutHz = 9500.0f;
 constexpr float highFadeWidthHz = 3000.0f;
 
-// Cuts close in fast (15 ms) and open slowly (160 ms), so they do not pump; protection lingers
-// 220 ms after its partial disappears (vibrato, a chorus's dropouts); the deepest cut allowed
-// follows its setting over 50 ms.
+// Cuts close in fast (15 ms) and open slowly (160 ms), so they do not pump, except right at a
+// partial sounding now: there they open as fast as they close. Protection lingers 220 ms after
+// its partial disappears (vibrato, a chorus's dropouts); the deepest cut allowed follows its
+// setting over 50 ms.
 constexpr double attackSeconds = 0.015;
 constexpr double releaseSeconds = 0.16;
 constexpr double protectionHoldSeconds = 0.22;
@@ -227,9 +228,12 @@ bool ClashCut::updateCuts() noexcept
         const float amount = std::min (smoothedRoughness * (1.0f - heldProtection[bin]) * bandWeight[bin] * roughnessToCut, 1.0f);
         const float target = -amount * maxCutSmoothed;
 
-        // A cut that has all but opened is open: its bin's gain is exactly 1 again.
-        const float k = cutDb[bin] > target ? attackCoeff : releaseCoeff;
+        // Right at a partial sounding now (fully protected) the cut opens fast: a new note's own
+        // tail comes through at once where the note before it had its clash cut.
+        const bool opensFast = protection[bin] >= 1.0f;
+        const float k = cutDb[bin] > target || opensFast ? attackCoeff : releaseCoeff;
         cutDb[bin] += (target - cutDb[bin]) * k;
+        // A cut that has all but opened is open: its bin's gain is exactly 1 again.
         if (target == 0.0f && cutDb[bin] > -releasedCutDb)
             cutDb[bin] = 0.0f;
         deepestCut = std::min (deepestCut, cutDb[bin]);
