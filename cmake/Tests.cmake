@@ -42,6 +42,31 @@ if(TARNWELL_XVFB_RUN)
 endif()
 gtest_discover_tests(tarnwell-host-test DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 LABELS host)
 
+# Loads the built LV2 bundle through JUCE's LV2 hosting (compiled into this program alone, as for
+# tarnwell-compare), and plays it against tarnwell-render.
+if(TARGET Tarnwell_LV2)
+    set(TARNWELL_LV2_HOST_TEST_SOURCES ${PROJECT_SOURCE_DIR}/tests/host/Lv2HostTest.cpp)
+    add_executable(tarnwell-lv2-host-test ${TARNWELL_LV2_HOST_TEST_SOURCES}
+        ${PROJECT_SOURCE_DIR}/tools/compare/Lv2Hosting.cpp ${PROJECT_SOURCE_DIR}/tools/compare/Lv2SupportLibs.cpp)
+    tarnwell_link_shared_code(tarnwell-lv2-host-test)
+    target_link_libraries(tarnwell-lv2-host-test PRIVATE GTest::gtest juce_lilv_headers)
+    tarnwell_add_warnings(${TARNWELL_LV2_HOST_TEST_SOURCES})
+    add_dependencies(tarnwell-lv2-host-test Tarnwell_LV2 tarnwell-render)
+    target_compile_definitions(tarnwell-lv2-host-test PRIVATE JUCE_PLUGINHOST_LV2=1
+        TARNWELL_LV2_BUNDLE="$<TARGET_FILE_DIR:Tarnwell_LV2>"
+        TARNWELL_RENDER_TOOL="$<TARGET_FILE:tarnwell-render>")
+    target_include_directories(tarnwell-lv2-host-test PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    if(TARNWELL_XVFB_RUN)
+        set_property(TARGET tarnwell-lv2-host-test PROPERTY CROSSCOMPILING_EMULATOR
+            ${TARNWELL_XVFB_RUN} -a -s "-screen 0 1920x1080x24 -noreset")
+    endif()
+    gtest_discover_tests(tarnwell-lv2-host-test DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 LABELS host)
+
+    # The bundle's turtle against the LV2 specification (lv2_validate, from lv2-dev and sordi).
+    add_test(NAME Lv2Bundle.TurtleValidates
+        COMMAND bash ${PROJECT_SOURCE_DIR}/tests/lv2/validate-bundle.sh "$<TARGET_FILE_DIR:Tarnwell_LV2>")
+endif()
+
 # The ThreadSanitizer leg: the analysis feed with a real reader thread. It needs the DSP only,
 # so it is built alone instead of a second checked copy of JUCE.
 if(TARNWELL_SANITIZE MATCHES "thread")

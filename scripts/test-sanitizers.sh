@@ -14,14 +14,14 @@ jobs=$(nproc)
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Release -DTARNWELL_SANITIZE=address,undefined \
     -DTARNWELL_AVX2_COPIES=OFF -DTARNWELL_ASSERTIONS=ON -DTARNWELL_BUILD_BENCH=OFF
-cmake --build build-asan -j"$jobs" --target tarnwell-dsp-tests tarnwell-tests tarnwell-host-test
+cmake --build build-asan -j"$jobs" --target tarnwell-dsp-tests tarnwell-tests tarnwell-host-test tarnwell-lv2-host-test
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export TARNWELL_STRESS_SECONDS=${TARNWELL_STRESS_SECONDS:-600}
 # The hosted editor test puts a real window on the virtual display: the X libraries JUCE loads
 # and unloads at run time keep allocations LeakSanitizer can no longer name, so that one test
 # runs with memory errors checked but not leaks.
-hosted_editor='^HostedPlugin\.EditorOpens'
+hosted_editor='^(Lv2)?HostedPlugin\.EditorOpens'
 ctest --test-dir build-asan --output-on-failure --no-tests=error -j"$jobs" -E "$hosted_editor"
 ASAN_OPTIONS=${ASAN_OPTIONS/detect_leaks=1/detect_leaks=0} \
     ctest --test-dir build-asan --output-on-failure --no-tests=error -R "$hosted_editor"
