@@ -1,5 +1,7 @@
 #include "dsp/algorithms/PlateReverb.h"
 
+#include "dsp/core/PhaseAdvance.h"
+
 #include "dsp/core/Constants.h"
 
 #include <algorithm>
@@ -99,6 +101,17 @@ void PlateReverb::reset()
     lfoPhase = 0.0f;
 }
 
+void PlateReverb::clearSignal() noexcept
+{
+    for (auto& diffuser : inputDiffusers)
+        diffuser.silence();
+    for (auto& line : tank)
+        line.silence();
+    dampingLeft.state = 0.0f;
+    dampingRight.state = 0.0f;
+    bandwidth.state = 0.0f;
+}
+
 void PlateReverb::setParameters (const AlgorithmParameters& parameters, bool snap)
 {
     currentParameters = parameters;
@@ -127,6 +140,18 @@ void PlateReverb::setParameters (const AlgorithmParameters& parameters, bool sna
     modulationDepth.setTarget (m * deepestModulationAtReference * rateScale, snap);
     // One 0.9 Hz LFO: 2 pi x 0.9 radians per second.
     lfoIncrement = static_cast<float> (5.654866776461628 / sampleRate);
+}
+
+void PlateReverb::skipSilence (int64_t numSamples) noexcept
+{
+    sizeCurrent = glideSkipping (sizeCurrent, sizeTarget, maxSizeStep, numSamples);
+    for (auto* smoothed : { &decayGain, &inputDiffusion1, &inputDiffusion2, &decayDiffusion1, &decayDiffusion2, &modulationDepth })
+        smoothed->skip (numSamples);
+    lfoPhase = advanceWrappedPhase (lfoPhase, lfoIncrement, static_cast<float> (twoPi), numSamples);
+    for (auto& diffuser : inputDiffusers)
+        diffuser.skipSilent (numSamples);
+    for (auto& line : tank)
+        line.skipSilent (numSamples);
 }
 
 void PlateReverb::processSample (float inLeft, float inRight, float& outLeft, float& outRight) noexcept

@@ -36,6 +36,13 @@ public:
     void processSample (float inLeft, float inRight, float& outLeft, float& outRight) noexcept;
     /** The same as processSample over numSamples samples, stage by stage over short runs. */
     void processBlock (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int numSamples) noexcept;
+    /** Moves on by numSamples of silence without running the tank: what glides or smooths
+        gets where those samples would have taken it, the LFO advances as far, and the lines
+        keep what they hold. For an engine at rest, whose tail has already died away. */
+    void skipSilence (int64_t numSamples) noexcept;
+    /** Silences every line and filter memory; oscillators, glides and smoothers stay where
+        they are. For a tail that has died away below anything heard, before a rest. */
+    void clearSignal() noexcept;
 
     // Read-outs for tests and displays; tank lines are numbered as in TankLine.
     float getRateScale() const noexcept { return rateScale; }

@@ -1,5 +1,7 @@
 #include "dsp/algorithms/RoomReverb.h"
 
+#include "dsp/core/PhaseAdvance.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -58,6 +60,17 @@ void RoomReverb::reset()
     lfoPhase = lfoStartPhase;
 }
 
+void RoomReverb::clearSignal() noexcept
+{
+    for (auto& line : lines)
+        line.silence();
+    earlyLeft.silence();
+    earlyRight.silence();
+    for (auto& diffuser : diffusers)
+        diffuser.silence();
+    lineDampingState.fill (0.0f);
+}
+
 void RoomReverb::setParameters (const AlgorithmParameters& parameters, bool snap)
 {
     currentParameters = parameters;
@@ -102,6 +115,39 @@ void RoomReverb::setParameters (const AlgorithmParameters& parameters, bool snap
     modulationDepth.setTarget (m * 0.0008f * sr, snap);
     earlyLevel.setTarget (1.35f * c + 0.12f, snap);
     lateLevel.setTarget (1.0f - 0.4f * c, snap);
+}
+
+void RoomReverb::skipSilence (int64_t numSamples) noexcept
+{
+    for (size_t k = 0; k < numLines; ++k)
+    {
+        lengthCurrent[k] = glideSkipping (lengthCurrent[k], lengthTarget[k], maxLengthStep, numSamples);
+        // The feedback gains follow a plain one-pole, which stops a few ulps short of its
+        // target: run it until it stops moving, as the network's lanes would.
+        float gain = feedbackGainCurrent[k];
+        for (int64_t n = 0; n < numSamples; ++n)
+        {
+            const float next = gain + (feedbackGainTarget[k] - gain) * feedbackGainCoefficient;
+            if (next == gain)
+                break;
+            gain = next;
+        }
+        feedbackGainCurrent[k] = gain;
+        lfoPhase[k] = advanceWrappedPhase (lfoPhase[k], lfoStep[k], static_cast<float> (twoPi), numSamples);
+    }
+    linesGliding = lengthCurrent != lengthTarget;
+    for (size_t k = 0; k < tapCurrent.size(); ++k)
+        tapCurrent[k] = glideSkipping (tapCurrent[k], tapTarget[k], maxLengthStep, numSamples);
+    tapsGliding = tapCurrent != tapTarget;
+    updateTaps();
+    for (auto* smoothed : { &earlyLevel, &lateLevel, &modulationDepth })
+        smoothed->skip (numSamples);
+    for (auto& line : lines)
+        line.skipSilent (numSamples);
+    earlyLeft.skipSilent (numSamples);
+    earlyRight.skipSilent (numSamples);
+    for (auto& diffuser : diffusers)
+        diffuser.skipSilent (numSamples);
 }
 
 void RoomReverb::updateTaps() noexcept

@@ -21,6 +21,13 @@ public:
     void prepare (double newSampleRate);
     void reset();
     void setParameters (const AlgorithmParameters& parameters, bool snap);
+    /** Moves on by numSamples of silence without running the network: what glides or smooths
+        gets where those samples would have taken it, the LFOs advance as far, and the lines
+        keep what they hold. For an engine at rest, whose tail has already died away. */
+    void skipSilence (int64_t numSamples) noexcept;
+    /** Silences every line and filter memory; oscillators, glides and smoothers stay where
+        they are. For a tail that has died away below anything heard, before a rest. */
+    void clearSignal() noexcept;
     void processSample (float inLeft, float inRight, float& outLeft, float& outRight) noexcept;
     /** The same as processSample over numSamples samples. */
     void processBlock (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int numSamples) noexcept;

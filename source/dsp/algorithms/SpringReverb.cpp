@@ -33,6 +33,14 @@ void SpringReverb::reset()
     halfwayDrip = 0.0f;
 }
 
+void SpringReverb::clearSignal() noexcept
+{
+    for (auto& spring : springs)
+        spring.clearSignal();
+    inputHighPass.clear();
+    halfwayValue.fill (0.0f);
+}
+
 double SpringReverb::getLoopSeconds (int index) const noexcept
 {
     // Two passes along the delay plus the low-frequency group delay of the 80 allpasses.
@@ -129,6 +137,27 @@ void SpringReverb::disperse (std::array<float, numSprings>& current, float a) no
 
     current = { v0, v1, v2 };
     halfwayValue = { u0, u1, u2 };
+}
+
+void SpringReverb::skipSilence (int64_t numSamples) noexcept
+{
+    // The drip's one-pole stops a few ulps short of its target: run it until it stops moving.
+    for (int64_t n = 0; n < numSamples; ++n)
+    {
+        const float next = dripCurrent + (dripTarget - dripCurrent) * dripCoefficient;
+        if (next == dripCurrent)
+            break;
+        dripCurrent = next;
+    }
+    for (auto& spring : springs)
+    {
+        spring.delayCurrent = glideSkipping (spring.delayCurrent, spring.delayTarget, maxDelayStep, numSamples);
+        spring.feedbackGain.skip (numSamples);
+        spring.skipSilent (numSamples);
+    }
+    for (int64_t n = 0; n < numSamples; ++n)
+        for (auto& spring : springs)
+            spring.wanderStep (wanderDepth, noiseSeed);
 }
 
 void SpringReverb::processSample (float inLeft, float inRight, float& outLeft, float& outRight) noexcept

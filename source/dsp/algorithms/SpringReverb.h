@@ -42,6 +42,14 @@ public:
     void prepare (double newSampleRate);
     void reset();
     void setParameters (const AlgorithmParameters& parameters, bool snap);
+    /** Moves on by numSamples of silence without running the springs: what glides or smooths
+        gets where those samples would have taken it, and the springs' wander draws its goals
+        and follows them as it would have (its one-pole cannot be jumped exactly, so it runs,
+        a few operations a sample); the delays keep what they hold. */
+    void skipSilence (int64_t numSamples) noexcept;
+    /** Silences every line and filter memory; oscillators, glides and smoothers stay where
+        they are. For a tail that has died away below anything heard, before a rest. */
+    void clearSignal() noexcept;
     void processSample (float inLeft, float inRight, float& outLeft, float& outRight) noexcept;
     /** The same as processSample over numSamples samples. */
     void processBlock (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int numSamples) noexcept;

@@ -36,4 +36,21 @@ void SpringUnit::reset() noexcept
     wanderCounter = 0;
 }
 
+void SpringUnit::skipSilent (int64_t numSamples) noexcept
+{
+    delay.skipSilent (numSamples);
+    allpassIndex = static_cast<int32_t> ((allpassIndex + numSamples) & memoryMask);
+}
+
+void SpringUnit::clearSignal() noexcept
+{
+    delay.silence();
+    for (auto& stage : allpassMemory)
+        stage.fill (0.0f);
+    lowPass1.clear();
+    lowPass2.clear();
+    damping.state = 0.0f;
+    dcInput = dcOutput = 0.0f;
+}
+
 } // namespace tarnwell

@@ -36,21 +36,17 @@ struct SpringUnit
     /** Sizes the delay and designs the rate-dependent filters; may allocate. */
     void prepare (double sampleRate, double stretchDivisorHz);
     void reset() noexcept;
+    /** Silences the delay and every filter memory; the wander and the glides stay. */
+    void clearSignal() noexcept;
+    /** Moves the delay and the allpass memories on by numSamples, as silence would. */
+    void skipSilent (int64_t numSamples) noexcept;
 
     /** Delay glide, wander, the two reads and the DC blocker: returns what enters the
         allpass cascade (loop feedback plus drive) and leaves the output tap in tapOut. */
     float beginSample (float drive, float maxDelayStep, float wanderDepth, uint32_t& noiseSeed, float& tapOut) noexcept
     {
         delayCurrent = glideToward (delayCurrent, delayTarget, maxDelayStep);
-
-        // A slow random drift of the spring's length: a new goal every 2048 samples.
-        if (++wanderCounter >= wanderPeriod)
-        {
-            wanderCounter = 0;
-            noiseSeed = noiseSeed * noiseMultiplier + noiseIncrement;
-            wanderTarget = (static_cast<float> (noiseSeed >> 8) * (1.0f / 16777216.0f) * 2.0f - 1.0f) * wanderDepth;
-        }
-        wander += (wanderTarget - wander) * wanderSmoothing;
+        wanderStep (wanderDepth, noiseSeed);
         const float w = delayCurrent + wander;
 
         // The round trip (there and back) feeds the loop; the single trip is heard.
@@ -61,6 +57,18 @@ struct SpringUnit
 
         tapOut = delay.readCubic (w);
         return feedbackGain.next() * y + drive;
+    }
+
+    /** A slow random drift of the spring's length: a new goal every wanderPeriod samples. */
+    void wanderStep (float wanderDepth, uint32_t& noiseSeed) noexcept
+    {
+        if (++wanderCounter >= wanderPeriod)
+        {
+            wanderCounter = 0;
+            noiseSeed = noiseSeed * noiseMultiplier + noiseIncrement;
+            wanderTarget = (static_cast<float> (noiseSeed >> 8) * (1.0f / 16777216.0f) * 2.0f - 1.0f) * wanderDepth;
+        }
+        wander += (wanderTarget - wander) * wanderSmoothing;
     }
 
     /** The cascade's output through the low-passes and the damping (with the coefficient of

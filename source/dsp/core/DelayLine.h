@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -19,6 +20,14 @@ public:
     /** Sizes the buffer for at least capacitySeconds plus a guard; may allocate. */
     void prepare (double sampleRate, float capacitySeconds);
     void clear();
+    /** Zeros what the line holds; the write position stays where it is. */
+    void silence() noexcept { std::fill (buffer.begin(), buffer.end(), 0.0f); }
+    /** Where count pushes of silence would leave a silent line: the write position moves on.
+        It counts, since fractional reads are worked out from it. */
+    void skipSilent (int64_t count) noexcept
+    {
+        writeIndex = (writeIndex + static_cast<size_t> (static_cast<uint64_t> (count) & mask)) & mask;
+    }
 
     void push (float x) noexcept
     {

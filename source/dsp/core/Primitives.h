@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace tarnwell
 {
@@ -85,12 +86,27 @@ struct SmoothedValue
         for (int n = 0; n < count; ++n)
             values[n] = next();
     }
+
+    /** next() for count samples that nobody reads: stops once arrived. */
+    void skip (int64_t count) noexcept
+    {
+        for (; count > 0 && current != target; --count)
+            current = smoothToward (current, target, coefficient);
+    }
 };
 
 /** Moves current toward target by at most maxStep; lands exactly, never overshoots. */
 inline float glideToward (float current, float target, float maxStep) noexcept
 {
     return current + std::clamp (target - current, -maxStep, maxStep);
+}
+
+/** glideToward for count samples that nobody reads: stops once landed. */
+inline float glideSkipping (float current, float target, float maxStep, int64_t count) noexcept
+{
+    for (; count > 0 && current != target; --count)
+        current = glideToward (current, target, maxStep);
+    return current;
 }
 
 /** Schroeder allpass on a delay line of integer length: y = g v + d, v = x - g d. */

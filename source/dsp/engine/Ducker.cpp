@@ -1,6 +1,8 @@
 #include "dsp/engine/Ducker.h"
 
 #include "dsp/core/Constants.h"
+#include "dsp/core/Decibels.h"
+#include "dsp/core/Float4.h"
 #include "dsp/core/Primitives.h"
 
 #include <algorithm>
@@ -8,6 +10,15 @@
 
 namespace tarnwell
 {
+
+namespace
+{
+// The follower's level at quietDb: below it the reduction is 0 whatever the setting.
+const float quietLevel = decibelsToGain (Ducker::quietDb);
+// Below this the follower's level reads as silence (and the reduction is 0 long before).
+constexpr DecibelFloor followerFloor { -200.0, 1.0e-10 };
+constexpr float decibelsToNepers = 0.11512925464970229f;   // ln(10) / 20
+} // namespace
 
 void Ducker::prepare (double sampleRate)
 {
@@ -19,14 +30,17 @@ void Ducker::prepare (double sampleRate)
 void Ducker::reset() noexcept
 {
     envelope = 0.0f;
-    lastReductionDb = 0.0f;
-    lastGain = 1.0f;
 }
 
-float Ducker::reductionDb (float level, float duck) noexcept
+bool Ducker::isQuiet() const noexcept
 {
-    const float amount = std::clamp ((gainToDecibels (level) - quietDb) / (loudDb - quietDb), 0.0f, 1.0f);
-    return duck * maxDepthDb * amount;
+    return envelope <= quietLevel;
+}
+
+void Ducker::skipSilence (int64_t numSamples) noexcept
+{
+    // Silence in: each sample the follower keeps (1 - release) of its level.
+    envelope = static_cast<float> (envelope * std::exp (static_cast<double> (numSamples) * std::log1p (-static_cast<double> (release))));
 }
 
 void Ducker::followLevel (const float* dryLeft, const float* dryRight, float* levels, int numSamples) noexcept
@@ -41,29 +55,32 @@ void Ducker::followLevel (const float* dryLeft, const float* dryRight, float* le
     envelope = e;
 }
 
-void Ducker::segmentGains (float* levelsToGains, int count, float duck) noexcept
+void Ducker::levelsToGains (float* values, int numSamples, float duck) const noexcept
 {
-    const float endDb = reductionDb (levelsToGains[count - 1], duck);
-    if (std::abs (endDb - lastReductionDb) > rampToleranceDb)
+    // reduction = duck x maxDepthDb x (level in dB - quietDb) / (loudDb - quietDb), held to
+    // 0..duck x maxDepthDb; the gain is its negative in dB.
+    const Float4 perDb = Float4::broadcast (duck * maxDepthDb / (loudDb - quietDb));
+    const Float4 quiet = Float4::broadcast (quietDb);
+    const Float4 zero = Float4::broadcast (0.0f);
+    const Float4 deepest = Float4::broadcast (duck * maxDepthDb);
+    const Float4 toNepers = Float4::broadcast (-decibelsToNepers);
+    int n = 0;
+    for (; n + 4 <= numSamples; n += 4)
     {
-        for (int n = 0; n < count; ++n)
-            levelsToGains[n] = decibelsToGain (-reductionDb (levelsToGains[n], duck));
+        const Float4 db = fastGainToDecibels (Float4::load (values + n), followerFloor);
+        const Float4 reduction = Float4::min (Float4::max ((db - quiet) * perDb, zero), deepest);
+        Float4::exp (reduction * toNepers).store (values + n);
     }
-    else
+    if (n < numSamples)
     {
-        // A geometric ramp is a straight line in dB; the segment ends on the law exactly.
-        const float endGain = endDb == lastReductionDb ? lastGain : decibelsToGain (-endDb);
-        const float step = endDb == lastReductionDb ? 1.0f : decibelsToGain ((lastReductionDb - endDb) / static_cast<float> (count));
-        float g = lastGain;
-        for (int n = 0; n < count - 1; ++n)
-        {
-            g *= step;
-            levelsToGains[n] = g;
-        }
-        levelsToGains[count - 1] = endGain;
+        // The last few samples in lanes of their own: the same arithmetic as a full group.
+        float lanes[4] { 0.0f, 0.0f, 0.0f, 0.0f };
+        std::copy (values + n, values + numSamples, lanes);
+        const Float4 db = fastGainToDecibels (Float4::load (lanes), followerFloor);
+        const Float4 reduction = Float4::min (Float4::max ((db - quiet) * perDb, zero), deepest);
+        Float4::exp (reduction * toNepers).store (lanes);
+        std::copy (lanes, lanes + (numSamples - n), values + n);
     }
-    lastReductionDb = endDb;
-    lastGain = levelsToGains[count - 1];
 }
 
 void Ducker::process (const float* dryLeft, const float* dryRight, float* gains, int numSamples, float duck) noexcept
@@ -73,13 +90,9 @@ void Ducker::process (const float* dryLeft, const float* dryRight, float* gains,
     if (duck <= offAtOrBelow)
     {
         std::fill (gains, gains + numSamples, 1.0f);
-        lastReductionDb = 0.0f;
-        lastGain = 1.0f;
         return;
     }
-
-    for (int start = 0; start < numSamples; start += segmentSamples)
-        segmentGains (gains + start, std::min (segmentSamples, numSamples - start), duck);
+    levelsToGains (gains, numSamples, duck);
 }
 
 } // namespace tarnwell

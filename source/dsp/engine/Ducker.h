@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace tarnwell
 {
 
@@ -7,10 +9,8 @@ namespace tarnwell
     passage and blooms in its gaps. A peak follower on the louder dry channel drives a
     reduction that grows linearly in dB, from none at quietDb to duck x maxDepthDb at loudDb.
 
-    The law is smooth, so it is worked out exactly once per segment of segmentSamples and the
-    gain ramps there on a straight line in dB. Where the reduction moves more than
-    rampToleranceDb within a segment (the attack on a hit) it is worked out for every sample;
-    so the gain is never further than about rampToleranceDb from the exact law. */
+    The law is worked out for every sample from that sample's level alone, four samples at a
+    time, so the gains never depend on where a host cuts its blocks. */
 class Ducker
 {
 public:
@@ -21,8 +21,6 @@ public:
     static constexpr float maxDepthDb = 18.0f;
     /** A duck setting at or below this is off: the gain is exactly 1. */
     static constexpr float offAtOrBelow = 0.001f;
-    static constexpr int segmentSamples = 16;
-    static constexpr float rampToleranceDb = 0.1f;
 
     void prepare (double sampleRate);
     void reset() noexcept;
@@ -31,15 +29,17 @@ public:
         while the ducker is off, so raising duck acts at once. */
     void process (const float* dryLeft, const float* dryRight, float* gains, int numSamples, float duck) noexcept;
 
+    /** Whether the follower sits at or below quietDb, where no setting reduces anything. */
+    bool isQuiet() const noexcept;
+    /** Moves the follower on by numSamples of silence in one step. */
+    void skipSilence (int64_t numSamples) noexcept;
+
 private:
-    static float reductionDb (float envelope, float duck) noexcept;
     void followLevel (const float* dryLeft, const float* dryRight, float* levels, int numSamples) noexcept;
-    void segmentGains (float* levelsToGains, int count, float duck) noexcept;
+    void levelsToGains (float* levelsToGains, int numSamples, float duck) const noexcept;
 
     float attack = 0.0f, release = 0.0f;
     float envelope = 0.0f;
-    // Where the last segment ended.
-    float lastReductionDb = 0.0f, lastGain = 1.0f;
 };
 
 } // namespace tarnwell

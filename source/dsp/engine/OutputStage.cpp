@@ -80,6 +80,25 @@ bool OutputStage::process (float* left, float* right, const Wet& wet, int numSam
     return finite;
 }
 
+void OutputStage::processDryOnly (float* left, float* right, int numSamples) noexcept
+{
+    snapToTargets();
+    // mixSettledRun's sum with the wet's term exactly 0.
+    if (dryGain != 1.0f || outputGain != 1.0f)
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            left[i] = dryGain * left[i] * outputGain;
+            right[i] = dryGain * right[i] * outputGain;
+        }
+    }
+    for (int i = 0; i < numSamples; ++i)
+    {
+        peaks.left = std::max (peaks.left, std::abs (left[i]));
+        peaks.right = std::max (peaks.right, std::abs (right[i]));
+    }
+}
+
 void OutputStage::smoothRun (int count) noexcept
 {
     // Each smoother depends on its previous sample; the mix that uses them does not.

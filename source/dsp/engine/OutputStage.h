@@ -41,6 +41,12 @@ public:
     /** Mixes the wet into the dry in left and right, in place. Returns false when a sample
         came out non-finite; those samples are silenced before the peaks are taken. */
     bool process (float* left, float* right, const Wet& wet, int numSamples) noexcept;
+    /** process() with a wet of exact zeros, for an engine at rest: the dry at its gain and
+        the output gain, every smoother landed first. */
+    void processDryOnly (float* left, float* right, int numSamples) noexcept;
+
+    /** How much of SMART's cleaned wet is heard now, 0..1. */
+    float getSmartBlend() const noexcept { return smartBlend; }
 
     const Peaks& getPeaks() const noexcept { return peaks; }
     void resetPeaks() noexcept { peaks = {}; }

@@ -26,6 +26,25 @@ public:
 
     /** Puts the tap at delaySamples at once, without a slide or crossfade. */
     void jumpTo (float delaySamples) noexcept { currentSamples = delaySamples; }
+    /** Where any slide or crossfade toward delaySamples ends: for a line that has been left
+        alone through a silence longer than either. */
+    /** Silences both lines; the tap stays where it is. */
+    void clearLines() noexcept
+    {
+        lineLeft.silence();
+        lineRight.silence();
+    }
+    /** Moves both (silent) lines on by numSamples, as silence would. */
+    void skipSilent (int64_t numSamples) noexcept
+    {
+        lineLeft.skipSilent (numSamples);
+        lineRight.skipSilent (numSamples);
+    }
+    void settleAt (float delaySamples) noexcept
+    {
+        currentSamples = delaySamples;
+        crossfading = false;
+    }
 
     /** Delays numSamples of both channels into outLeft and outRight, moving toward
         delaySamples as described above. */

@@ -22,6 +22,8 @@ void ReverbEngine::prepare (double newSampleRate)
 
     fadeStep = static_cast<float> (1.0 / (algorithmFadeSeconds * sampleRate));
     switchOffAfterSamples = static_cast<int32_t> (switchOffAfterSeconds * sampleRate);
+    restAfterSamples = static_cast<int64_t> (restAfterSeconds * sampleRate);
+    wetPathSamples = 0;
 
     clearState();
 }
@@ -40,6 +42,17 @@ void ReverbEngine::clearState() noexcept
     fade.fill (0.0f);
     silentSamples.fill (0);
     firstBlock = true;
+
+    resting = false;
+    quietSamples = 0;
+    analyserPaused = analyserStale = false;
+    analyserPausedSamples = 0;
+    smartWarmupSamples = 0;
+}
+
+void ReverbEngine::setOutputTargets (const EngineParameters& p) noexcept
+{
+    outputStage.setTargets (p.mix, p.width, p.outputGain, p.smart && smartWarmupSamples == 0);
 }
 
 void ReverbEngine::updateTargets (const EngineParameters& p, int selected, float preDelaySamples) noexcept
@@ -59,7 +72,7 @@ void ReverbEngine::updateTargets (const EngineParameters& p, int selected, float
     smartAnalyser.enabled = p.smart;
     smartAnalyser.maxCutDb = p.smart ? std::clamp (p.strength, 0.0f, 1.0f) * smartMaxCutDb : 0.0f;
 
-    outputStage.setTargets (p.mix, p.width, p.outputGain, p.smart);
+    setOutputTargets (p);
 
     const bool wasFirstBlock = firstBlock;
     if (firstBlock)
@@ -176,6 +189,188 @@ void ReverbEngine::runAlgorithms (int numSamples, int selected, const AlgorithmP
     }
 }
 
+namespace
+{
+int firstSampleAbove (const float* left, const float* right, int numSamples, float level) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        if (std::abs (left[i]) > level || std::abs (right[i]) > level)
+            return i;
+    return numSamples;
+}
+
+int lastSampleAbove (const float* a, const float* b, const float* c, const float* d, int numSamples, float level) noexcept
+{
+    for (int i = numSamples - 1; i >= 0; --i)
+        if (std::max (std::max (std::abs (a[i]), std::abs (b[i])), std::max (std::abs (c[i]), std::abs (d[i]))) > level)
+            return i;
+    return -1;
+}
+} // namespace
+
+void ReverbEngine::moveFades (int numSamples, int selected) noexcept
+{
+    // runAlgorithms' bookkeeping for a run in which every algorithm stayed silent.
+    for (int index = 0; index < numAlgorithms; ++index)
+    {
+        const auto a = static_cast<size_t> (index);
+        if (! active[a])
+            continue;
+        const float target = index == selected ? 1.0f : 0.0f;
+        float f = fade[a];
+        for (int n = 0; n < numSamples && f != target; ++n)
+            f += std::clamp (target - f, -fadeStep, fadeStep);
+        fade[a] = f;
+
+        if (index == selected)
+            continue;
+        if (fade[a] <= 0.0f)
+        {
+            silentSamples[a] += numSamples;
+            if (silentSamples[a] > switchOffAfterSamples)
+                active[a] = false;
+        }
+        else
+        {
+            silentSamples[a] = 0;
+        }
+    }
+}
+
+void ReverbEngine::rest (float* left, float* right, int numSamples, const EngineParameters& p, float preDelaySamples) noexcept
+{
+    if (active[0])
+        roomReverb.skipSilence (numSamples);
+    if (active[1])
+        plateReverb.skipSilence (numSamples);
+    if (active[2])
+        springReverb.skipSilence (numSamples);
+    moveFades (numSamples, p.type);
+    preDelay.settleAt (preDelaySamples);
+    preDelay.skipSilent (numSamples);
+    tailEq.skipSilence (numSamples);
+    ducker.skipSilence (numSamples);
+    analyserPausedSamples += numSamples;
+    outputStage.processDryOnly (left, right, numSamples);
+}
+
+bool ReverbEngine::analysisWanted (const EngineParameters& p) const noexcept
+{
+    return p.smart || analysisShown || outputStage.getSmartBlend() != 0.0f;
+}
+
+void ReverbEngine::resumeAnalysis (const EngineParameters& p) noexcept
+{
+    if (analyserStale)
+    {
+        // Its rings hold whatever went by before it stopped: start afresh, and blend the
+        // cleaned wet in once it comes back whole, one frame later.
+        smartAnalyser.reset();
+        if (p.smart)
+        {
+            smartWarmupSamples = smartAnalyser.getFftSize();
+            setOutputTargets (p);
+        }
+    }
+    else
+    {
+        // Only silence went by: silence puts it back on its hop, where running through would
+        // have left it.
+        std::fill (algorithmInLeft.begin(), algorithmInLeft.end(), 0.0f);
+        auto behind = static_cast<int> (analyserPausedSamples % smartAnalyser.getHopSize());
+        while (behind > 0)
+        {
+            const int count = std::min (behind, maxChunk);
+            smartAnalyser.exchangeBlock (algorithmInLeft.data(), algorithmInLeft.data(), algorithmInLeft.data(),
+                                         algorithmOutLeft.data(), algorithmOutRight.data(), count);
+            behind -= count;
+        }
+    }
+    analyserPaused = analyserStale = false;
+    analyserPausedSamples = 0;
+}
+
+bool ReverbEngine::smartHasSettled() const noexcept
+{
+    // Resting stops SMART's frames: only where more silent frames would change nothing.
+    if (analyserPaused)
+        return true;
+    const float blend = outputStage.getSmartBlend();
+    if (blend != 0.0f && blend != 1.0f)
+        return false;
+    const auto& partials = smartAnalyser.getPartials();
+    if (partials.getNumPartials() != 0 || partials.isPitchCurrent())
+        return false;
+    const auto& cuts = smartAnalyser.getClashCut().getCutDbs();
+    return std::all_of (cuts.begin(), cuts.end(), [] (float cut) { return cut == 0.0f; });
+}
+
+void ReverbEngine::noteQuiet (const float* dryLeft, const float* dryRight, int numSamples) noexcept
+{
+    const int lastLoud = lastSampleAbove (dryLeft, dryRight, wetLeft.data(), wetRight.data(), numSamples, silentPeak);
+    quietSamples = lastLoud < 0 ? quietSamples + numSamples : numSamples - 1 - lastLoud;
+}
+
+void ReverbEngine::runWetPath (float* left, float* right, int numSamples, const EngineParameters& p, float preDelaySamples) noexcept
+{
+    wetPathSamples += static_cast<uint64_t> (numSamples);
+
+    const bool analysing = analysisWanted (p);
+    if (analysing && analyserPaused)
+        resumeAnalysis (p);
+
+    preDelay.process (left, right, preDelayedLeft.data(), preDelayedRight.data(), numSamples, preDelaySamples);
+    runAlgorithms (numSamples, p.type, p.algorithmParameters());
+
+    tailEq.processBlock (wetLeft.data(), wetRight.data(), numSamples);
+    noteQuiet (left, right, numSamples);
+    if (analysing)
+    {
+        for (size_t i = 0; i < static_cast<size_t> (numSamples); ++i)
+            dryMid[i] = (left[i] + right[i]) * 0.5f;
+        smartAnalyser.exchangeBlock (wetLeft.data(), wetRight.data(), dryMid.data(), cleanLeft.data(), cleanRight.data(), numSamples);
+        if (smartWarmupSamples > 0)
+        {
+            smartWarmupSamples = std::max (smartWarmupSamples - numSamples, 0);
+            if (smartWarmupSamples == 0)
+                setOutputTargets (p);
+        }
+    }
+    else
+    {
+        // SMART off, its blend closed, nothing showing it: neither its cut nor its analysis
+        // is heard or seen. The output stage reads only the untouched wet.
+        analyserPaused = analyserStale = true;
+        analyserPausedSamples += numSamples;
+    }
+
+    ducker.process (left, right, duckGains.data(), numSamples, p.duck);
+    const OutputStage::Wet wet { wetLeft.data(), wetRight.data(), cleanLeft.data(), cleanRight.data(), duckGains.data() };
+    if (! outputStage.process (left, right, wet, numSamples))
+    {
+        // Something past the algorithms (tail EQ, SMART, a smoother) has gone non-finite: the
+        // output stage has silenced it, and the engine starts afresh.
+        clearState();
+        return;
+    }
+
+    if (restAllowed && quietSamples >= restAfterSamples && ducker.isQuiet() && smartHasSettled())
+    {
+        // What the lines still hold lies below anything heard and would only decay further:
+        // they wake silent, as after a long rest.
+        resting = true;
+        analyserPaused = true;
+        preDelay.clearLines();
+        if (active[0])
+            roomReverb.clearSignal();
+        if (active[1])
+            plateReverb.clearSignal();
+        if (active[2])
+            springReverb.clearSignal();
+        tailEq.clear();
+    }
+}
+
 void ReverbEngine::process (float* left, float* right, int numSamples, const EngineParameters& parameters) noexcept
 {
     numSamples = std::clamp (numSamples, 0, maxChunk);
@@ -193,25 +388,21 @@ void ReverbEngine::process (float* left, float* right, int numSamples, const Eng
     if (p.smart)
         preDelaySamples = std::max (preDelaySamples - static_cast<float> (smartAnalyser.getFftSize()), 0.0f);
 
-    const int selected = p.type;
-    updateTargets (p, selected, preDelaySamples);
+    updateTargets (p, p.type, preDelaySamples);
 
-    preDelay.process (left, right, preDelayedLeft.data(), preDelayedRight.data(), numSamples, preDelaySamples);
-    runAlgorithms (numSamples, selected, p.algorithmParameters());
-
-    tailEq.processBlock (wetLeft.data(), wetRight.data(), numSamples);
-    for (size_t i = 0; i < static_cast<size_t> (numSamples); ++i)
-        dryMid[i] = (left[i] + right[i]) * 0.5f;
-    smartAnalyser.exchangeBlock (wetLeft.data(), wetRight.data(), dryMid.data(), cleanLeft.data(), cleanRight.data(), numSamples);
-
-    ducker.process (left, right, duckGains.data(), numSamples, p.duck);
-    const OutputStage::Wet wet { wetLeft.data(), wetRight.data(), cleanLeft.data(), cleanRight.data(), duckGains.data() };
-    if (! outputStage.process (left, right, wet, numSamples))
+    int start = 0;
+    if (resting)
     {
-        // Something past the algorithms (tail EQ, SMART, a smoother) has gone non-finite: the
-        // output stage has silenced it, and the engine starts afresh.
-        clearState();
+        // Waking takes the first sample above silence and everything after it.
+        start = firstSampleAbove (left, right, numSamples, silentPeak);
+        if (start > 0)
+            rest (left, right, start, p, preDelaySamples);
+        if (start == numSamples)
+            return;
+        resting = false;
+        quietSamples = 0;
     }
+    runWetPath (left + start, right + start, numSamples - start, p, preDelaySamples);
 }
 
 } // namespace tarnwell

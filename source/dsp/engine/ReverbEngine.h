@@ -18,7 +18,14 @@ namespace tarnwell
 
 /** All wet-signal state of one plug-in instance, in signal order: pre-delay, the three
     algorithms side by side (so a tail rings out after a switch), tail EQ, SMART, then the
-    ducker and the output stage that mix the wet into the dry. */
+    ducker and the output stage that mix the wet into the dry.
+
+    Work nobody hears or sees is left out. Once the dry and the wet have both stayed below
+    -100 dBFS for restAfterSeconds, the engine rests: the output is the dry path alone and the
+    wet path does nothing until the first dry sample above -100 dBFS, which it takes up in that
+    same sample, moved on by the rested time (oscillators, glides, smoothers), so that it goes
+    on as if it had run through. And while SMART is off and its blend has closed, its analysis
+    runs only for an open editor's displays. */
 class ReverbEngine
 {
 public:
@@ -36,6 +43,15 @@ public:
 
     double getSampleRate() const noexcept { return sampleRate; }
     bool isActive (int algorithm) const noexcept { return active[static_cast<size_t> (algorithm)]; }
+    /** Whether the engine may rest (see above); on by default. Off, it runs every sample. */
+    void setRestAllowed (bool allowed) noexcept { restAllowed = allowed; }
+    /** Whether anything shows SMART's analysis (an open editor): with SMART off it runs only then. */
+    void setAnalysisShown (bool shown) noexcept { analysisShown = shown; }
+    bool isResting() const noexcept { return resting; }
+    bool isAnalysisRunning() const noexcept { return ! analyserPaused; }
+    /** Samples the wet path (algorithms, tail EQ, SMART, ducker) has run since prepare. */
+    uint64_t getWetPathSamples() const noexcept { return wetPathSamples; }
+
     /** The delay the wet line runs at now, in samples (with SMART, one analysis frame less). */
     float getPreDelaySamples() const noexcept { return preDelay.getDelaySamples(); }
 
@@ -53,6 +69,8 @@ private:
     static constexpr double switchOffAfterSeconds = 0.25;
     /** ...where silence means no output sample above -100 dBFS. */
     static constexpr float silentPeak = 0.00001f;
+    /** The engine rests after this long with dry and wet below silentPeak... */
+    static constexpr double restAfterSeconds = 0.5;
     /** SMART's deepest cut at full strength. */
     static constexpr float smartMaxCutDb = 20.0f;
     /** Output trims that bring the three algorithms to a similar loudness. */
@@ -65,6 +83,20 @@ private:
                         const AlgorithmParameters& algorithmParameters) noexcept;
     /** Clears every delay, filter and smoother as prepare does, without sizing anything. */
     void clearState() noexcept;
+    void setOutputTargets (const EngineParameters& parameters) noexcept;
+
+    /** The wet path over one run of the chunk, and whether the engine may rest after it. */
+    void runWetPath (float* left, float* right, int numSamples, const EngineParameters& parameters,
+                     float preDelaySamples) noexcept;
+    /** numSamples of rest: the dry path alone, everything else moved on in one step. */
+    void rest (float* left, float* right, int numSamples, const EngineParameters& parameters,
+               float preDelaySamples) noexcept;
+    void moveFades (int numSamples, int selected) noexcept;
+    /** Counts the quiet samples at the end of a run and decides whether to rest. */
+    void noteQuiet (const float* dryLeft, const float* dryRight, int numSamples) noexcept;
+    bool smartHasSettled() const noexcept;
+    bool analysisWanted (const EngineParameters& parameters) const noexcept;
+    void resumeAnalysis (const EngineParameters& parameters) noexcept;
 
     double sampleRate = 44100.0;
     PreDelay preDelay;
@@ -90,6 +122,17 @@ private:
     float fadeStep = 0.0f;
     int32_t switchOffAfterSamples = 0;
     bool firstBlock = true;
+
+    bool restAllowed = true, resting = false;
+    int64_t quietSamples = 0, restAfterSamples = 0;
+    uint64_t wetPathSamples = 0;
+    // SMART's analysis stands still while nothing needs it. Stale: audio went by meanwhile, so
+    // its rings hold an old signal and it starts afresh; otherwise only silence went by and it
+    // is put back on its hop.
+    bool analysisShown = false, analyserPaused = false, analyserStale = false;
+    int64_t analyserPausedSamples = 0;
+    // After a fresh start the cleaned wet is complete one frame later: SMART blends in then.
+    int32_t smartWarmupSamples = 0;
 };
 
 } // namespace tarnwell

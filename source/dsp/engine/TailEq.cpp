@@ -88,7 +88,25 @@ void TailEq::processBlock (float* left, float* right, int numSamples) noexcept
     }
 }
 
-void TailEq::glideStep() noexcept
+void TailEq::skipSilence (int64_t numSamples) noexcept
+{
+    for (int64_t n = 0; n < numSamples && (lowCutOnCurrent != lowCutOnTarget || highCutOnCurrent != highCutOnTarget); ++n)
+    {
+        lowCutOnCurrent = smoothToward (lowCutOnCurrent, lowCutOnTarget, onOffCoefficient);
+        highCutOnCurrent = smoothToward (highCutOnCurrent, highCutOnTarget, onOffCoefficient);
+    }
+
+    // A glide step falls due on every glideInterval-th sample; once a step leaves the cutoffs
+    // where they are, so do all the later ones.
+    const int64_t counted = glideCounter + numSamples;
+    const int64_t steps = counted / glideInterval;
+    glideCounter = static_cast<int32_t> (counted % glideInterval);
+    for (int64_t step = 0; step < steps; ++step)
+        if (! glideStep())
+            break;
+}
+
+bool TailEq::glideStep() noexcept
 {
     // Geometric steps: equal musical distance per step, whatever the range.
     const float newLow = lowCutCurrent * std::pow (lowCutTarget / lowCutCurrent, glideCoefficient);
@@ -99,7 +117,9 @@ void TailEq::glideStep() noexcept
         lowCutCurrent = newLow;
         highCutCurrent = newHigh;
         updateCoefficients();
+        return true;
     }
+    return false;
 }
 
 void TailEq::filterRun (float* left, float* right, int count) noexcept

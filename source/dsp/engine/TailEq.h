@@ -24,6 +24,9 @@ public:
     void processSample (float& left, float& right) noexcept { processBlock (&left, &right, 1); }
     /** numSamples of both channels in place: the same as processSample on each in turn. */
     void processBlock (float* left, float* right, int numSamples) noexcept;
+    /** Moves on by numSamples of silence without filtering: the glides and the switches' fades
+        get where those samples would have taken them; the sections keep their memories. */
+    void skipSilence (int64_t numSamples) noexcept;
 
     // Read-outs for tests and displays.
     float getLowCutCurrent() const noexcept { return lowCutCurrent; }
@@ -39,7 +42,8 @@ public:
 
 private:
     void updateCoefficients() noexcept;
-    void glideStep() noexcept;
+    /** Returns whether the cutoffs moved (and the sections were redesigned). */
+    bool glideStep() noexcept;
     void filterRun (float* left, float* right, int count) noexcept;
 
     double sampleRate = 44100.0;

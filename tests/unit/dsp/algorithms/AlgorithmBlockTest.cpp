@@ -1,5 +1,6 @@
 #include "dsp/algorithms/PlateReverb.h"
 #include "dsp/algorithms/RoomReverb.h"
+#include "dsp/engine/Ducker.h"
 #include "dsp/engine/TailEq.h"
 
 #include "TestSignals.h"
@@ -111,5 +112,31 @@ TEST (AlgorithmBlocks, TailEqBlocksMatchSamples)
         }
         EXPECT_EQ (testsignals::firstDifference (blockLeft, expectedLeft), expectedLeft.size()) << c.rate << " Hz, blocks of " << c.blockSize;
         EXPECT_EQ (testsignals::firstDifference (blockRight, expectedRight), expectedRight.size()) << c.rate << " Hz, blocks of " << c.blockSize;
+    }
+}
+
+// The ducker's gains must not depend on where the host cuts its blocks: bursts at several
+// levels (attacks and releases), duck at 50 %.
+TEST (AlgorithmBlocks, DuckerBlocksMatchSamples)
+{
+    for (const auto& c : blockCases)
+    {
+        const auto segment = static_cast<size_t> (0.1 * c.rate);
+        std::vector<float> left, right;
+        for (const float level : { 0.5f, 0.0f, 0.05f, 0.0f, 0.9f })
+        {
+            const auto l = testsignals::noise (segment, 7u, level), r = testsignals::noise (segment, 8u, level);
+            left.insert (left.end(), l.begin(), l.end());
+            right.insert (right.end(), r.begin(), r.end());
+        }
+        tarnwell::Ducker bySample, byBlock;
+        bySample.prepare (c.rate);
+        byBlock.prepare (c.rate);
+        std::vector<float> expected (left.size()), blocks (left.size());
+        for (size_t n = 0; n < left.size(); ++n)
+            bySample.process (&left[n], &right[n], &expected[n], 1, 0.5f);
+        for (size_t n = 0; n < left.size(); n += static_cast<size_t> (c.blockSize))
+            byBlock.process (&left[n], &right[n], &blocks[n], static_cast<int> (std::min (left.size() - n, static_cast<size_t> (c.blockSize))), 0.5f);
+        EXPECT_EQ (testsignals::firstDifference (blocks, expected), expected.size()) << c.rate << " Hz, blocks of " << c.blockSize;
     }
 }
