@@ -10,11 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <iostream>
 #include <thread>
 #include <random>
+#include <vector>
 
 namespace
 {
@@ -185,6 +187,112 @@ TEST (HostedPlugin, StateSavedFromOneInstanceRestoresIntoAnother)
     for (int i = 0; i < firstParameters.size(); ++i)
         EXPECT_EQ (secondParameters[i]->getCurrentValueAsText(), firstParameters[i]->getCurrentValueAsText())
             << secondParameters[i]->getName (100);
+}
+
+namespace
+{
+std::unique_ptr<juce::XmlElement> ownStateXml (juce::AudioPluginInstance& instance)
+{
+    juce::MemoryBlock hostChunk;
+    instance.getStateInformation (hostChunk);
+    const auto own = componentState (hostChunk);
+    return juce::AudioProcessor::getXmlFromBinary (own.getData(), static_cast<int> (own.getSize()));
+}
+
+void restoreOwnStateXml (juce::AudioPluginInstance& instance, const juce::XmlElement& xml)
+{
+    juce::MemoryBlock own;
+    juce::AudioProcessor::copyXmlToBinary (xml, own);
+    const auto chunk = hostChunkWith (own);
+    instance.setStateInformation (chunk.getData(), static_cast<int> (chunk.getSize()));
+}
+
+void setStoredParameter (juce::XmlElement& xml, const juce::String& id, double value)
+{
+    for (auto* param : xml.getChildWithTagNameIterator ("PARAM"))
+        if (param->getStringAttribute ("id") == id)
+            param->setAttribute ("value", value);
+}
+
+/** A host transport that reports a fixed tempo, as a DAW's play head does while it plays. */
+struct FixedTempoTransport final : juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo position;
+        position.setBpm (120.0);
+        position.setIsPlaying (true);
+        return position;
+    }
+};
+
+std::vector<float> impulseResponseLeft (juce::AudioPluginInstance& instance, juce::AudioPlayHead& transport)
+{
+    instance.setPlayHead (&transport);
+    instance.setPlayConfigDetails (2, 2, sampleRate, blockSize);
+    instance.prepareToPlay (sampleRate, blockSize);
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::MidiBuffer midi;
+    std::vector<float> left;
+    for (int b = 0; b < 40; ++b)
+    {
+        block.clear();
+        if (b == 2)
+            block.setSample (0, 0, 1.0f), block.setSample (1, 0, 1.0f);
+        instance.processBlock (block, midi);
+        left.insert (left.end(), block.getReadPointer (0), block.getReadPointer (0) + blockSize);
+    }
+    instance.releaseResources();
+    instance.setPlayHead (nullptr);
+    return left;
+}
+} // namespace
+
+// What the editor keeps beside the parameters (mix lock, A/B slots, the pre-delay's note) travels
+// through the host's session, and the restored note plays at the tempo the host's transport gives.
+TEST (HostedPlugin, SessionKeepsTheEditorsSettingsAndTheNotePlaysAtTheHostsTempo)
+{
+    auto synced = loadInstance();
+    auto plain = loadInstance();
+    ASSERT_NE (synced, nullptr);
+    ASSERT_NE (plain, nullptr);
+
+    auto session = ownStateXml (*synced);
+    ASSERT_NE (session, nullptr);
+    session->setAttribute ("mixLock", 1);
+    session->setAttribute ("preDelaySync", "1/16");
+    setStoredParameter (*session, "preDelay", 40.0);
+    setStoredParameter (*session, "mix", 1.0);
+    auto* slots = session->createNewChildElement ("SOUND_SLOTS");
+    slots->setAttribute ("active", 1);
+    slots->createNewChildElement ("SOUND_A")->setAttribute ("decay", 5.5);
+    restoreOwnStateXml (*synced, *session);
+
+    const auto restored = ownStateXml (*synced);
+    ASSERT_NE (restored, nullptr);
+    EXPECT_EQ (restored->getStringAttribute ("mixLock"), "1");
+    EXPECT_EQ (restored->getStringAttribute ("preDelaySync"), "1/16");
+    const auto* restoredSlots = restored->getChildByName ("SOUND_SLOTS");
+    ASSERT_NE (restoredSlots, nullptr);
+    EXPECT_EQ (restoredSlots->getStringAttribute ("active"), "1");
+    ASSERT_NE (restoredSlots->getChildByName ("SOUND_A"), nullptr);
+    EXPECT_DOUBLE_EQ (restoredSlots->getChildByName ("SOUND_A")->getDoubleAttribute ("decay"), 5.5);
+
+    // A sixteenth at 120 bpm is 125 ms: the same output as the knob at 125 ms with no note chosen.
+    auto reference = ownStateXml (*plain);
+    ASSERT_NE (reference, nullptr);
+    setStoredParameter (*reference, "preDelay", 125.0);
+    setStoredParameter (*reference, "mix", 1.0);
+    restoreOwnStateXml (*plain, *reference);
+
+    FixedTempoTransport transport;
+    const auto fromNote = impulseResponseLeft (*synced, transport);
+    const auto fromKnob = impulseResponseLeft (*plain, transport);
+    ASSERT_EQ (fromNote.size(), fromKnob.size());
+    const auto firstWet = std::find_if (fromKnob.begin(), fromKnob.end(), [] (float x) { return x != 0.0f; });
+    ASSERT_NE (firstWet, fromKnob.end()) << "no wet signal";
+    for (size_t i = 0; i < fromNote.size(); ++i)
+        ASSERT_EQ (fromNote[i], fromKnob[i]) << "first difference at sample " << i;
 }
 
 namespace
