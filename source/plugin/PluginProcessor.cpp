@@ -82,6 +82,7 @@ void TarnwellAudioProcessor::processWithBypass (juce::AudioBuffer<float>& buffer
     hostTempoBpm.store (tempo.value_or (0.0));
     snapshot.preDelay = tarnwell::PreDelaySync::preDelayFor (preDelaySync.getMode(), snapshot.preDelay, tempo).ms;
     engine.resetPeaks();
+    engine.setAnalysisShown (editorWatch.open.load (std::memory_order_relaxed));
 
     // While bypassed the engine keeps taking the input, so its tail rings out as it would have
     // and un-bypassing fades in what belongs to the music playing now, never an old tail.
@@ -131,7 +132,10 @@ bool TarnwellAudioProcessor::isMidiEffect() const { return false; }
 juce::AudioProcessorEditor* TarnwellAudioProcessor::createEditor()
 {
     auto panel = std::make_unique<TarnwellAudioProcessorEditor> (*this);
-    return new tarnwell::ZoomableEditor (*this, std::move (panel));
+    auto* editor = new tarnwell::ZoomableEditor (*this, std::move (panel));
+    editor->addComponentListener (&editorWatch);
+    editorWatch.open.store (true);
+    return editor;
 }
 
 bool TarnwellAudioProcessor::hasEditor() const { return true; }

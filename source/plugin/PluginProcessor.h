@@ -84,6 +84,13 @@ public:
     std::atomic<float> meterLeft { 0.0f }, meterRight { 0.0f };
     std::atomic<float> wetLevel { 0.0f };
     std::atomic<int> activeAlgorithms { 0 };
+    // SMART's analysis runs with SMART off only while an editor shows it.
+    struct EditorWatch : juce::ComponentListener
+    {
+        void componentBeingDeleted (juce::Component&) override { open.store (false); }
+        std::atomic<bool> open { false };
+    };
+    EditorWatch editorWatch;
 
 private:
     float rawValue (tarnwell::ParameterIndex index) const noexcept { return rawValues[static_cast<size_t> (index)]->load(); }
