@@ -6,7 +6,8 @@ endif()
 
 set(TARNWELL_COMPARE_SOURCES
     ${PROJECT_SOURCE_DIR}/tools/compare/Main.cpp
-    ${PROJECT_SOURCE_DIR}/tools/compare/SpeedRun.cpp)
+    ${PROJECT_SOURCE_DIR}/tools/compare/SpeedRun.cpp
+    ${PROJECT_SOURCE_DIR}/tools/compare/SilenceRun.cpp)
 # JUCE's LV2 hosting is compiled into this program alone (two files): the shared library's
 # JUCE stays as it is, so turning it on rebuilds nothing else.
 set(TARNWELL_COMPARE_LV2_SOURCES
