@@ -67,6 +67,38 @@ TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocks)
     }
 }
 
+TEST (RealtimeSafety, RestingAndWakingNeitherAllocateNorLock)
+{
+    TarnwellAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 1000);
+    juce::AudioBuffer<float> buffer (2, 1000);
+    juce::MidiBuffer midi;
+    const auto noise = testsignals::noise (1000, 7, 0.5f);
+
+    // Bursts, then silence long enough to rest (its tail dies within the 6 s), then a wake in
+    // the middle of a block, with SMART on and off and a type change while resting.
+    bool rested = false;
+    for (int block = 0; block < 1400; ++block)
+    {
+        const int phase = block % 350;
+        setParameter (processor, "smart", block < 700 ? 1.0f : 0.0f);
+        if (phase == 0 || phase == 300)
+            setParameter (processor, "type", phase == 0 ? 1.0f : 2.0f);
+        buffer.clear();
+        if (phase < 5)
+        {
+            buffer.copyFrom (0, phase == 0 ? 500 : 0, noise.data(), phase == 0 ? 500 : 1000);
+            buffer.copyFrom (1, phase == 0 ? 500 : 0, noise.data(), phase == 0 ? 500 : 1000);
+        }
+        RealtimeWindow window;
+        processor.processBlock (buffer, midi);
+        rested = rested || processor.getEngine().isResting();
+        ASSERT_EQ (realtime::allocations(), 0) << "block " << block;
+        ASSERT_EQ (realtime::mutexLocks(), 0) << "block " << block;
+    }
+    EXPECT_TRUE (rested);
+}
+
 TEST (RealtimeSafety, BypassAndTempoChangesNeitherAllocateNorLock)
 {
     plugintest::TestPlayHead playHead;

@@ -148,8 +148,8 @@ private:
     float attack, release, envelope = 0.0f;
 };
 
-// The ducker works the law out once per 16 samples and ramps in between unless the reduction
-// moves faster than 0.1 dB per 16 samples; that keeps it within 0.1 dB of the exact law.
+// The ducker works the law out for every sample, through fast logarithms and exponentials;
+// it must stay within 0.1 dB of the exact law.
 constexpr double lawToleranceDb = 0.1;
 
 TEST (Ducker, StaysWithinATenthOfADecibelOfTheExactLaw)
