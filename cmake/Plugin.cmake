@@ -7,7 +7,17 @@ else()
     # format looks for a target of the plain name and would otherwise try to make one with the
     # same alias; naming the installed program here has it used as it is.
     if(TARGET juce::juce_lv2_helper AND NOT TARGET juce_lv2_helper)
-        add_executable(juce_lv2_helper ALIAS juce::juce_lv2_helper)
+        if(TARNWELL_SANITIZE)
+            # A sanitized bundle loads only into a sanitized program: the sanitizer builds make
+            # the writer from JUCE's own source, with the same flags as everything else.
+            get_target_property(tarnwell_juce_modules juce::juce_audio_plugin_client INTERFACE_JUCE_MODULE_PATH)
+            add_executable(juce_lv2_helper
+                "${tarnwell_juce_modules}/juce_audio_plugin_client/LV2/juce_LV2TurtleDumpProgram.cpp")
+            target_compile_features(juce_lv2_helper PRIVATE cxx_std_17)
+            target_link_libraries(juce_lv2_helper PRIVATE ${CMAKE_DL_LIBS} pthread)
+        else()
+            add_executable(juce_lv2_helper ALIAS juce::juce_lv2_helper)
+        endif()
     endif()
     # JUCE 7.0.5's LV2 wrapper writes the scale points of a choice (Type) in 0..1 while the
     # parameter's range is in its own units (0..2), so hosts would label 1 "Spring", which plays

@@ -17,6 +17,8 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Release -DTARNWELL_SANITIZE=address,
 cmake --build build-asan -j"$jobs" --target tarnwell-dsp-tests tarnwell-tests tarnwell-host-test tarnwell-lv2-host-test
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# Leaks in third-party code the tests host, each named with its reason in the file.
+export LSAN_OPTIONS=suppressions=$PWD/tests/sanitizers/lsan-suppressions.txt
 export TARNWELL_STRESS_SECONDS=${TARNWELL_STRESS_SECONDS:-600}
 # The hosted editor test puts a real window on the virtual display: the X libraries JUCE loads
 # and unloads at run time keep allocations LeakSanitizer can no longer name, so that one test
