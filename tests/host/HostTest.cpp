@@ -4,6 +4,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "DefaultParameterTexts.h"
+#include "HostAudioThread.h"
 #include "HostedEditorClosing.h"
 #include "MessageLoop.h"
 #include "VirtualDisplay.h"
@@ -297,41 +298,6 @@ TEST (HostedPlugin, SessionKeepsTheEditorsSettingsAndTheNotePlaysAtTheHostsTempo
 
 namespace
 {
-/** The host's audio thread: blocks of silence and noise until destroyed. */
-class HostAudioThread
-{
-public:
-    explicit HostAudioThread (juce::AudioPluginInstance& instance)
-        : thread ([this, &instance] {
-              juce::AudioBuffer<float> block (2, blockSize);
-              juce::MidiBuffer midi;
-              juce::Random random (3);
-              while (! stop.load())
-              {
-                  for (int c = 0; c < 2; ++c)
-                      for (int n = 0; n < blockSize; ++n)
-                          block.setSample (c, n, random.nextFloat() * 0.2f - 0.1f);
-                  instance.processBlock (block, midi);
-                  blocks.fetch_add (1);
-                  std::this_thread::sleep_for (std::chrono::milliseconds (2));
-              }
-          })
-    {
-    }
-
-    ~HostAudioThread()
-    {
-        stop.store (true);
-        thread.join();
-    }
-
-    std::atomic<int> blocks { 0 };
-
-private:
-    std::atomic<bool> stop { false };
-    std::thread thread;
-};
-
 /** The zoom the plug-in keeps in the host's saved state, or an empty string. */
 juce::String storedZoom (juce::AudioPluginInstance& instance)
 {
@@ -360,7 +326,7 @@ TEST (HostedPlugin, EditorOpensAtItsSizeFollowsHostResizesAndCloses)
     ASSERT_NE (instance, nullptr);
     instance->setPlayConfigDetails (2, 2, sampleRate, blockSize);
     instance->prepareToPlay (sampleRate, blockSize);
-    HostAudioThread audio (*instance);
+    HostAudioThread audio (*instance, blockSize);
 
     // A host resize only reaches the plug-in through a window on screen.
     const bool onScreen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;

@@ -6,6 +6,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "DefaultParameterTexts.h"
+#include "HostAudioThread.h"
 #include "HostedEditorClosing.h"
 #include "MessageLoop.h"
 #include "RenderToolRunner.h"
@@ -334,51 +335,13 @@ TEST (Lv2HostedPlugin, DamagedStateChunksNeitherCrashNorPoison)
     instance->releaseResources();
 }
 
-namespace
-{
-/** The host's audio thread: blocks of noise until destroyed. */
-class HostAudioThread
-{
-public:
-    explicit HostAudioThread (juce::AudioPluginInstance& instance)
-        : thread ([this, &instance] {
-              juce::AudioBuffer<float> block (2, blockSize);
-              juce::MidiBuffer midi;
-              juce::Random noise (3);
-              while (! stop.load())
-              {
-                  for (int c = 0; c < 2; ++c)
-                      for (int n = 0; n < blockSize; ++n)
-                          block.setSample (c, n, noise.nextFloat() * 0.2f - 0.1f);
-                  instance.processBlock (block, midi);
-                  blocks.fetch_add (1);
-                  std::this_thread::sleep_for (std::chrono::milliseconds (2));
-              }
-          })
-    {
-    }
-
-    ~HostAudioThread()
-    {
-        stop.store (true);
-        thread.join();
-    }
-
-    std::atomic<int> blocks { 0 };
-
-private:
-    std::atomic<bool> stop { false };
-    std::thread thread;
-};
-} // namespace
-
 TEST (Lv2HostedPlugin, EditorOpensInTheHostAndClosesFourTimesWithAudioRunning)
 {
     auto instance = loadInstance();
     ASSERT_NE (instance, nullptr);
     ASSERT_TRUE (instance->hasEditor());
     prepare (*instance);
-    HostAudioThread audio (*instance);
+    HostAudioThread audio (*instance, blockSize);
 
     const bool onScreen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
     if (! onScreen)
