@@ -4,6 +4,7 @@
 #include "gui/look/Palette.h"
 #include "gui/panel/EditorLayout.h"
 
+#include "unit/gui/BareDisplay.h"
 #include "unit/gui/EditorTestSupport.h"
 #include "unit/gui/PaintProbe.h"
 #include "UserClicks.h"
@@ -17,6 +18,9 @@ class CompareAndUndoPanel : public guitest::GuiTest
 protected:
     void SetUp() override
     {
+        // The clicks and keys go through a window on screen, where JUCE hands out the focus.
+        if (! guitest::prepareDesktopWindows())
+            GTEST_SKIP() << "no display: run under xvfb-run";
         window = guitest::openEditor (processor);
         input = std::make_unique<guitest::UserInput> (*window);
     }
@@ -152,8 +156,10 @@ TEST_F (CompareAndUndoPanel, HostAutomationAndLoadingNothingLeaveTheHistoryAlone
 
     // A fresh editor shows the remembered preset without loading it.
     history.clear();
+    input.reset();
     window.reset();
     window = guitest::openEditor (processor);
+    input = std::make_unique<guitest::UserInput> (*window);
     EXPECT_FALSE (history.canUndo());
 }
 

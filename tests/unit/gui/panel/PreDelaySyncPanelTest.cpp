@@ -4,6 +4,7 @@
 #include "gui/panel/EditorLayout.h"
 #include "plugin/PreDelaySync.h"
 
+#include "unit/gui/BareDisplay.h"
 #include "unit/gui/EditorTestSupport.h"
 #include "unit/plugin/TestPlayHead.h"
 
@@ -54,6 +55,9 @@ juce::String shownValue (juce::Slider& slider) { return slider.getTextFromValue 
 
 TEST_F (PreDelaySyncPanel, AClickOpensTheMenuAndAPickSetsTheMode)
 {
+    // The menu is a window of its own: it opens only on a display.
+    if (! guitest::prepareDesktopWindows())
+        GTEST_SKIP() << "no display: run under xvfb-run";
     auto window = openEditor (processor);
     auto& panel = panelOf (*window);
     auto& badge = panel.getPreDelaySyncBadge();
