@@ -52,6 +52,49 @@ void engineWithAlgorithm (benchmark::State& state)
     runEngineOnNoise (state, parameters, 0.5f, 7);
 }
 
+/** Chunks of silence into an engine at rest (kept apart from the settling before it, so that an
+    instruction profiler can be pointed at it alone). */
+[[gnu::noinline]] int64_t processSilentChunks (benchmark::State& state, tarnwell::ReverbEngine& engine,
+                                               const tarnwell::EngineParameters& parameters)
+{
+    std::vector<float> left (chunk), right (chunk);
+    int64_t samples = 0;
+    for (auto _ : state)
+    {
+        std::fill (left.begin(), left.end(), 0.0f);
+        std::fill (right.begin(), right.end(), 0.0f);
+        engine.process (left.data(), right.data(), chunk, parameters);
+        benchmark::DoNotOptimize (left.data());
+        samples += chunk;
+    }
+    return samples;
+}
+
+/** A session's quiet track: the tail has died away and the engine rests on silence. What is
+    left is the per-chunk bookkeeping; the samples themselves should cost nothing. */
+void engineAtRest (benchmark::State& state)
+{
+    tarnwell::ReverbEngine engine;
+    engine.prepare (sampleRate);
+    tarnwell::EngineParameters parameters;
+    parameters.type = static_cast<int32_t> (state.range (0));
+    parameters.smart = state.range (1) != 0;
+
+    // Long enough for the default tails to die away and the engine to settle into rest.
+    std::vector<float> left (chunk), right (chunk);
+    for (int i = 0; i < static_cast<int> (30.0 * sampleRate) / chunk && ! engine.isResting(); ++i)
+    {
+        std::fill (left.begin(), left.end(), 0.0f);
+        std::fill (right.begin(), right.end(), 0.0f);
+        engine.process (left.data(), right.data(), chunk, parameters);
+    }
+    if (! engine.isResting())
+        state.SkipWithError ("the engine never came to rest");
+
+    const auto samples = processSilentChunks (state, engine, parameters);
+    state.counters["realtime"] = benchmark::Counter (static_cast<double> (samples) / sampleRate, benchmark::Counter::kIsRate);
+}
+
 void engineWithDuck (benchmark::State& state)
 {
     tarnwell::EngineParameters parameters;
@@ -66,6 +109,8 @@ void engineWithDuck (benchmark::State& state)
 // Arguments: algorithm (0 Room, 1 Plate, 2 Spring), SMART off or on.
 BENCHMARK (engineWithAlgorithm)->ArgNames ({ "type", "smart" })
     ->Args ({ 0, 0 })->Args ({ 1, 0 })->Args ({ 2, 0 })->Args ({ 0, 1 })->Args ({ 1, 1 })->Args ({ 2, 1 });
+
+BENCHMARK (engineAtRest)->ArgNames ({ "type", "smart" })->Args ({ 0, 1 })->Args ({ 1, 1 })->Args ({ 2, 1 });
 
 // Argument: duck in percent.
 BENCHMARK (engineWithDuck)->ArgName ("duckPercent")->Arg (0)->Arg (100);

@@ -1,8 +1,8 @@
 #include "dsp/algorithms/PlateReverb.h"
 
-#include "dsp/core/PhaseAdvance.h"
-
+#include "dsp/core/AlsoForAvx2.h"
 #include "dsp/core/Constants.h"
+#include "dsp/core/PhaseAdvance.h"
 
 #include <algorithm>
 #include <cmath>
@@ -257,6 +257,7 @@ void PlateReverb::processBlock (const float* inLeft, const float* inRight, float
     }
 }
 
+TARNWELL_ALSO_FOR_AVX2
 void PlateReverb::processRun (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int count) noexcept
 {
     // Every stage over the whole run in turn: no read of the run reaches a sample written in it

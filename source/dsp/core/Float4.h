@@ -241,4 +241,25 @@ inline Float4 logSeries (Float4 m, Float4 e) noexcept
     return naturalOfMantissa * Float4::broadcast (1.44269504f) + e;
 }
 
+/** The largest of `from` and every |x[i]|, four at a time (a maximum is the same in any order;
+    for finite samples). */
+inline float largestMagnitude (const float* x, int numSamples, float from) noexcept
+{
+    Float4 largest = Float4::broadcast (from);
+    int i = 0;
+    for (; i + 4 <= numSamples; i += 4)
+        largest = Float4::max (largest, Float4::abs (Float4::load (x + i)));
+    float lanes[4];
+    largest.store (lanes);
+    float result = lanes[0] > lanes[1] ? lanes[0] : lanes[1];
+    result = result > lanes[2] ? result : lanes[2];
+    result = result > lanes[3] ? result : lanes[3];
+    for (; i < numSamples; ++i)
+    {
+        const float magnitude = x[i] < 0.0f ? -x[i] : x[i];
+        result = result > magnitude ? result : magnitude;
+    }
+    return result;
+}
+
 } // namespace tarnwell

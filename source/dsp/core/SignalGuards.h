@@ -3,6 +3,8 @@
 // What keeps one bad sample from poisoning an instance: input taming at the door, and a cheap
 // test for a chunk that has gone non-finite inside.
 
+#include "dsp/core/Float4.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -26,7 +28,18 @@ inline float tameInput (float x) noexcept
 
 inline void tameInput (float* samples, int numSamples) noexcept
 {
-    for (int i = 0; i < numSamples; ++i)
+    // Four at a time: the same selects, as the compiler does not vectorise them by itself.
+    const Float4 lowest = Float4::broadcast (-inputLimit), highest = Float4::broadcast (inputLimit);
+    const Float4 infinity = Float4::broadcast (std::numeric_limits<float>::infinity()), zero = Float4::broadcast (0.0f);
+    int i = 0;
+    for (; i + 4 <= numSamples; i += 4)
+    {
+        const Float4 x = Float4::load (samples + i);
+        const Float4 limited = Float4::min (Float4::max (x, lowest), highest);
+        // Only a finite sample lies below infinity: NaN compares false.
+        Float4::whereGreater (infinity, Float4::abs (x), limited, zero).store (samples + i);
+    }
+    for (; i < numSamples; ++i)
         samples[i] = tameInput (samples[i]);
 }
 

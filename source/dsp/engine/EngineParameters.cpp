@@ -61,6 +61,14 @@ EngineParameters engineParametersFromValues (const std::array<float, numParamete
     return p;
 }
 
+bool operator== (const EngineParameters& a, const EngineParameters& b) noexcept
+{
+    return a.type == b.type && a.preDelay == b.preDelay && a.size == b.size && a.decay == b.decay && a.damping == b.damping
+        && a.character == b.character && a.modulation == b.modulation && a.width == b.width && a.lowCut == b.lowCut
+        && a.highCut == b.highCut && a.smart == b.smart && a.strength == b.strength && a.duck == b.duck && a.mix == b.mix
+        && a.outputGain == b.outputGain;
+}
+
 EngineParameters withinRanges (const EngineParameters& p) noexcept
 {
     EngineParameters r = p;

@@ -39,6 +39,9 @@ struct EngineParameters
     void setValueAt (ParameterIndex index, float value) noexcept;
 };
 
+/** Field by field; NaN never equals, so a record holding one always counts as changed. */
+bool operator== (const EngineParameters& a, const EngineParameters& b) noexcept;
+
 /** The record for raw values given in table order, as a host holds them. */
 EngineParameters engineParametersFromValues (const std::array<float, numParameters>& values) noexcept;
 

@@ -72,11 +72,8 @@ bool OutputStage::process (float* left, float* right, const Wet& wet, int numSam
         peaks.wet = std::isfinite (peaks.wet) ? peaks.wet : 0.0f;
     }
 
-    for (int i = 0; i < numSamples; ++i)
-    {
-        peaks.left = std::max (peaks.left, std::abs (left[i]));
-        peaks.right = std::max (peaks.right, std::abs (right[i]));
-    }
+    peaks.left = largestMagnitude (left, numSamples, peaks.left);
+    peaks.right = largestMagnitude (right, numSamples, peaks.right);
     return finite;
 }
 
@@ -92,11 +89,8 @@ void OutputStage::processDryOnly (float* left, float* right, int numSamples) noe
             right[i] = dryGain * right[i] * outputGain;
         }
     }
-    for (int i = 0; i < numSamples; ++i)
-    {
-        peaks.left = std::max (peaks.left, std::abs (left[i]));
-        peaks.right = std::max (peaks.right, std::abs (right[i]));
-    }
+    peaks.left = largestMagnitude (left, numSamples, peaks.left);
+    peaks.right = largestMagnitude (right, numSamples, peaks.right);
 }
 
 void OutputStage::smoothRun (int count) noexcept

@@ -1,5 +1,6 @@
 #include "dsp/engine/ReverbEngine.h"
 
+#include "dsp/core/Float4.h"
 #include "dsp/core/SignalGuards.h"
 
 #include <algorithm>
@@ -45,6 +46,8 @@ void ReverbEngine::clearState() noexcept
 
     resting = false;
     quietSamples = 0;
+    restedSamples = 0;
+    targetsApplied = false;
     analyserPaused = analyserStale = false;
     analyserPausedSamples = 0;
     smartWarmupSamples = 0;
@@ -58,21 +61,29 @@ void ReverbEngine::setOutputTargets (const EngineParameters& p) noexcept
 void ReverbEngine::updateTargets (const EngineParameters& p, int selected, float preDelaySamples) noexcept
 {
     const AlgorithmParameters algorithmParameters = p.algorithmParameters();
-    // Only the running algorithms follow the settings; one being switched on below is reset
-    // and snapped to them anyway.
-    if (active[0])
-        roomReverb.setParameters (algorithmParameters, false);
-    if (active[1])
-        plateReverb.setParameters (algorithmParameters, false);
-    if (active[2])
-        springReverb.setParameters (algorithmParameters, false);
+    if (! targetsApplied || ! (p == appliedParameters))
+    {
+        // Rest so far was spent at the old targets.
+        catchUpRest();
 
-    tailEq.setTargets (p.lowCut, p.highCut);
+        // Only the running algorithms follow the settings; one being switched on below is reset
+        // and snapped to them anyway.
+        if (active[0])
+            roomReverb.setParameters (algorithmParameters, false);
+        if (active[1])
+            plateReverb.setParameters (algorithmParameters, false);
+        if (active[2])
+            springReverb.setParameters (algorithmParameters, false);
 
-    smartAnalyser.enabled = p.smart;
-    smartAnalyser.maxCutDb = p.smart ? std::clamp (p.strength, 0.0f, 1.0f) * smartMaxCutDb : 0.0f;
+        tailEq.setTargets (p.lowCut, p.highCut);
 
-    setOutputTargets (p);
+        smartAnalyser.enabled = p.smart;
+        smartAnalyser.maxCutDb = p.smart ? std::clamp (p.strength, 0.0f, 1.0f) * smartMaxCutDb : 0.0f;
+
+        setOutputTargets (p);
+        appliedParameters = p;
+        targetsApplied = true;
+    }
 
     const bool wasFirstBlock = firstBlock;
     if (firstBlock)
@@ -193,6 +204,9 @@ namespace
 {
 int firstSampleAbove (const float* left, const float* right, int numSamples, float level) noexcept
 {
+    // At rest nearly every chunk is silent throughout: one pass that vectorises tells.
+    if (! (largestMagnitude (right, numSamples, largestMagnitude (left, numSamples, 0.0f)) > level))
+        return numSamples;
     for (int i = 0; i < numSamples; ++i)
         if (std::abs (left[i]) > level || std::abs (right[i]) > level)
             return i;
@@ -239,19 +253,30 @@ void ReverbEngine::moveFades (int numSamples, int selected) noexcept
 
 void ReverbEngine::rest (float* left, float* right, int numSamples, const EngineParameters& p, float preDelaySamples) noexcept
 {
+    // Fades and switch-offs are bookkeeping the next block's decisions read: they move now.
+    moveFades (numSamples, p.type);
+    restPreDelaySamples = preDelaySamples;
+    restedSamples += numSamples;
+    analyserPausedSamples += numSamples;
+    outputStage.processDryOnly (left, right, numSamples);
+}
+
+void ReverbEngine::catchUpRest() noexcept
+{
+    if (restedSamples == 0)
+        return;
+    const int64_t numSamples = restedSamples;
+    restedSamples = 0;
     if (active[0])
         roomReverb.skipSilence (numSamples);
     if (active[1])
         plateReverb.skipSilence (numSamples);
     if (active[2])
         springReverb.skipSilence (numSamples);
-    moveFades (numSamples, p.type);
-    preDelay.settleAt (preDelaySamples);
+    preDelay.settleAt (restPreDelaySamples);
     preDelay.skipSilent (numSamples);
     tailEq.skipSilence (numSamples);
     ducker.skipSilence (numSamples);
-    analyserPausedSamples += numSamples;
-    outputStage.processDryOnly (left, right, numSamples);
 }
 
 bool ReverbEngine::analysisWanted (const EngineParameters& p) const noexcept
@@ -399,6 +424,7 @@ void ReverbEngine::process (float* left, float* right, int numSamples, const Eng
             rest (left, right, start, p, preDelaySamples);
         if (start == numSamples)
             return;
+        catchUpRest();
         resting = false;
         quietSamples = 0;
     }

@@ -88,9 +88,13 @@ private:
     /** The wet path over one run of the chunk, and whether the engine may rest after it. */
     void runWetPath (float* left, float* right, int numSamples, const EngineParameters& parameters,
                      float preDelaySamples) noexcept;
-    /** numSamples of rest: the dry path alone, everything else moved on in one step. */
+    /** numSamples of rest: the dry path alone; the time is only counted, and everything else
+        is moved on by it in one step when the engine wakes or a setting changes. */
     void rest (float* left, float* right, int numSamples, const EngineParameters& parameters,
                float preDelaySamples) noexcept;
+    /** Moves every part on by the rest counted so far (exact: moving on by a and then by b
+        lands where moving on by a + b does, as long as no target changes in between). */
+    void catchUpRest() noexcept;
     void moveFades (int numSamples, int selected) noexcept;
     /** Counts the quiet samples at the end of a run and decides whether to rest. */
     void noteQuiet (const float* dryLeft, const float* dryRight, int numSamples) noexcept;
@@ -125,6 +129,13 @@ private:
 
     bool restAllowed = true, resting = false;
     int64_t quietSamples = 0, restAfterSamples = 0;
+    // Rest not yet applied to the parts, and the pre-delay it is applied at.
+    int64_t restedSamples = 0;
+    float restPreDelaySamples = 0.0f;
+    // The settings the parts' targets were last set from: the same settings again change
+    // nothing, so a block that brings them costs no coefficient design.
+    EngineParameters appliedParameters;
+    bool targetsApplied = false;
     uint64_t wetPathSamples = 0;
     // SMART's analysis stands still while nothing needs it. Stale: audio went by meanwhile, so
     // its rings hold an old signal and it starts afresh; otherwise only silence went by and it

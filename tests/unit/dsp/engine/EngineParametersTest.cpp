@@ -82,3 +82,22 @@ TEST (EngineParameters, EachIndexReachesItsOwnField)
         }
     }
 }
+
+// The engine skips re-working its coefficients while a host sends the same settings again: a
+// field that the comparison missed would leave that setting's change unheard.
+TEST (EngineParameters, AChangeInAnyFieldMakesTheRecordDifferent)
+{
+    const EngineParameters defaults;
+    EXPECT_TRUE (defaults == EngineParameters {});
+    for (int i = 0; i < tarnwell::numParameters; ++i)
+    {
+        const auto index = static_cast<ParameterIndex> (i);
+        EngineParameters changed;
+        // Away from the default in every field, the choice and the switch included.
+        changed.setValueAt (index, defaults.valueAt (index) == 1.0f ? 0.0f : 1.0f);
+        EXPECT_FALSE (changed == defaults) << i;
+    }
+    EngineParameters withNan;
+    withNan.mix = notANumber;
+    EXPECT_FALSE (withNan == withNan) << "a NaN never passes for an unchanged setting";
+}
