@@ -59,6 +59,10 @@ constexpr float protectionPerWeight = 4.0f;
 constexpr HarmonicMatch handoverHarmonics { HarmonicMatch::noLimit, pitchHarmonics.tolerancePerHarmonic, 0.25f,
                                             HarmonicMatch::MeasuredOn::partial };
 
+// A partial that has risen 6 dB above what its place held before a change of note was struck
+// or sung with the new notes, whichever pitch it lies on.
+constexpr float risenSinceChange = 2.0f;
+
 // Each bin's roughness is spread over its neighbours, [1 2 1] / 4, before it sets a cut; a
 // smoothed roughness of 1 / 1.4 with nothing protected cuts fully.
 constexpr float roughnessSmoothing[3] { 0.25f, 0.5f, 0.25f };
@@ -153,7 +157,7 @@ void ClashCut::addPartial (const SmartPartials& partials, int i) noexcept
     // Right next to the partial, where its own vibrato wanders, it roughens the tail by the
     // weight it is shown with; beyond its protected width by the gentler clash weight.
     addRoughness (p, curveScale, first, last, partials.getPartialWeight (i), w);
-    addProtection (protectionFor (p, w, partials.getNoteTracker()), first, last);
+    addProtection (protectionFor (partials, i, w), first, last);
 }
 
 void ClashCut::addRoughness (float partialHz, float curveScale, int first, int last, float nearWeight, float farWeight) noexcept
@@ -180,18 +184,27 @@ void ClashCut::addRoughness (float partialHz, float curveScale, int first, int l
         walk (below, first, -1, partialHz - static_cast<float> (below) * binWidth);
 }
 
-ClashCut::Protection ClashCut::protectionFor (float partialHz, float clashWeight, const NoteChangeTracker& notes) const noexcept
+ClashCut::Protection ClashCut::protectionFor (const SmartPartials& partials, int i, float clashWeight) const noexcept
 {
+    const float partialHz = partials.getPartialHz (i);
     const float depth = std::min (protectionPerWeight * clashWeight, 1.0f);
+    const NoteChangeTracker& notes = partials.getNoteTracker();
+    if (! notes.isHandingOver())
+        return { partialHz, depth };
+
     // While a new note takes over, the old note's own partials (its release) still beat against
-    // it but keep nothing of the tail. One that shares the analysis bins of a new partial
-    // (within the protected width) stands in for it: it protects where the new partial lies,
-    // not its own surroundings.
+    // it but keep nothing of the tail. A partial that has risen well above what its place held
+    // before the change is not the old note's, though it lies on its series: in a chord a new
+    // note's partial often does (the new D's third harmonic on the old A's fourth).
+    if (partials.getPartialAmp (i) > risenSinceChange * partials.getLevels().levelBefore (partialHz))
+        return { partialHz, depth };
     const float newNoteHz = notes.getNoteHz();
-    const bool oldNotesOwn = notes.isHandingOver() && isHarmonic (partialHz, notes.getPreviousNoteHz(), handoverHarmonics)
+    const bool oldNotesOwn = isHarmonic (partialHz, notes.getPreviousNoteHz(), handoverHarmonics)
                           && ! isHarmonic (partialHz, newNoteHz, handoverHarmonics);
     if (! oldNotesOwn)
         return { partialHz, depth };
+    // One that shares the analysis bins of a new partial (within the protected width) stands in
+    // for it: it protects where the new partial lies, not its own surroundings.
     const float newPartialHz = std::max (std::round (partialHz / newNoteHz), 1.0f) * newNoteHz;
     if (std::abs (partialHz - newPartialHz) < protectedWidthHz)
         return { newPartialHz, depth };

@@ -70,7 +70,7 @@ private:
     void addPartial (const SmartPartials& partials, int i) noexcept;
     /** Roughness on bins first to last from a partial whose dissonance curve has the given scale. */
     void addRoughness (float partialHz, float curveScale, int first, int last, float nearWeight, float farWeight) noexcept;
-    Protection protectionFor (float partialHz, float clashWeight, const NoteChangeTracker& notes) const noexcept;
+    Protection protectionFor (const SmartPartials& partials, int i, float clashWeight) const noexcept;
     void addProtection (Protection where, int first, int last) noexcept;
     /** Moves each bin's cut toward what its roughness and protection ask; returns whether any
         bin is cut. */

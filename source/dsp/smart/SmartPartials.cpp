@@ -170,6 +170,8 @@ void SmartPartials::prepare (double sampleRate, int hopSize, int newNumBins, flo
     firstBin = std::max (static_cast<int> (lowestPitchHz / binWidth), lowestNeighbourBin + 1);
     lastBin = std::min (static_cast<int> (highestPartialHz / binWidth), numBins - 1 - neighbourhoodReach);
     lastFlatnessBin = std::min (static_cast<int> (highestFlatnessHz / binWidth), lastBin);
+    // Partials lie up to lastBin; their levels are read one bin either side.
+    levels.prepare (lastBin + 2, binWidth);
 
     // Detection reads the neighbourhood of its highest bin, the pitch search one bin above the
     // eighth harmonic of its highest candidate.
@@ -198,6 +200,7 @@ void SmartPartials::reset() noexcept
     holdFrames = 0;
     noteTracker.reset();
     noteChanged = false;
+    levels.reset();
 }
 
 TARNWELL_ALSO_FOR_AVX2
@@ -215,6 +218,9 @@ void SmartPartials::detect (const std::vector<float>& dryMagnitude) noexcept
     const float gate = weighPartials();
     const bool confirmed = gate > gateToConfirm && tonality > tonalityToConfirm && numPartials > 0 && findFundamental (dryMagnitude);
     noteChanged = noteTracker.update (confirmed ? noteHz : 0.0f, partialHz.data(), partialAmp.data(), numPartials);
+    if (noteChanged)
+        levels.freezeLevelBefore();
+    levels.push (dryMagnitude);
 
     if (! confirmed && holdFrames > 0)
         --holdFrames;

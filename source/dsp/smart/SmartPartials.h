@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/smart/NoteChangeTracker.h"
+#include "dsp/smart/PartialLevels.h"
 
 #include <array>
 #include <cstddef>
@@ -42,6 +43,8 @@ public:
     int getHoldFrames() const noexcept { return holdFrames; }
 
     const NoteChangeTracker& getNoteTracker() const noexcept { return noteTracker; }
+    /** The dry level of each place before the last change of note. */
+    const PartialLevels& getLevels() const noexcept { return levels; }
     /** Whether the last frame confirmed a new note. */
     bool hasNoteChanged() const noexcept { return noteChanged; }
 
@@ -98,6 +101,7 @@ private:
     // nothing that the new note does not share.
     NoteChangeTracker noteTracker;
     bool noteChanged = false;
+    PartialLevels levels;
 
     // Pitch candidates a 48th of an octave apart from 70 Hz up to 1 kHz, each scored on the
     // bins below and above its first eight harmonics (numBins: beyond the spectrum, where

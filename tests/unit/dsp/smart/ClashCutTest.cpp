@@ -130,6 +130,9 @@ TEST (ClashCut, AtANoteChangeTheOldNotesPartialsKeepNothingOfTheirOwn)
     for (int f = 0; f < 3; ++f)
         changed = tracker.update (newNoteHz);
     ASSERT_TRUE (changed);
+    // The old note sounded before the change at the level its partials have now.
+    for (const float oldHz : { oldNoteHz, 2.0f * oldNoteHz })
+        Probe::setLevelBefore (handingOver, oldHz, 0.1f);
     Probe::setPartials (handingOver, bothNotes);
     Probe::buildClashMask (handingOver);
     EXPECT_FLOAT_EQ (Probe::heldProtection (handingOver, oldSecondBin), 0.0f);
@@ -149,6 +152,42 @@ TEST (ClashCut, AtANoteChangeTheOldNotesPartialsKeepNothingOfTheirOwn)
     Probe::setPartials (handingOver, {});
     Probe::buildClashMask (handingOver);
     EXPECT_GT (Probe::heldProtection (handingOver, newFundamentalBin), 0.9f) << "within a note, protection lingers";
+}
+
+TEST (ClashCut, AtANoteChangeAPartialThatRoseWithTheNewNotesKeepsItsTailOnTheOldSeries)
+{
+    // A minor to B-flat major: the new D's third harmonic (880 Hz, a little flat of it in equal
+    // temperament) lies on the old A's fourth. Whether it keeps its tail depends on what its
+    // place held before the change, not on the series it lies on.
+    const float oldNoteHz = 220.0f, newNoteHz = 233.08f;
+    const float sharedHz = 880.0f;
+    const int sharedBin = 38;   // 890.6 Hz: within one bin of 880 Hz, beyond the protected width of the new series (932 Hz)
+    struct Row
+    {
+        const char* what;
+        float levelBefore;        // of the partial's place, the partial now sounding at 0.1
+        float expectedProtection;
+    };
+    for (const Row& row : { Row { "sounding on from before the change: the old note's release", 0.1f, 0.0f },
+                            Row { "risen 3 dB: as much as a few voices beating", 0.07f, 0.0f },
+                            Row { "risen 10 dB with the new notes", 0.03f, 1.0f },
+                            Row { "nothing there before", 0.0f, 1.0f } })
+    {
+        tarnwell::SmartAnalyser analyser;
+        analyser.prepare (rate);
+        analyser.maxCutDb = 20.0f;
+        auto& tracker = Probe::noteTracker (analyser);
+        for (int f = 0; f < 3; ++f)
+            tracker.update (oldNoteHz);
+        bool changed = false;
+        for (int f = 0; f < 3; ++f)
+            changed = tracker.update (newNoteHz);
+        ASSERT_TRUE (changed);
+        Probe::setLevelBefore (analyser, sharedHz, row.levelBefore);
+        Probe::setPartials (analyser, { { newNoteHz, 1.0f }, { sharedHz, 0.5f } });
+        Probe::buildClashMask (analyser);
+        EXPECT_FLOAT_EQ (Probe::heldProtection (analyser, sharedBin), row.expectedProtection) << row.what;
+    }
 }
 
 TEST (ClashCut, SwitchingOffRelaxesEveryCut)

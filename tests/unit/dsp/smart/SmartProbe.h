@@ -28,6 +28,8 @@ struct SmartAnalyserProbe
         }
     }
 
+    /** As if a partial at hz had sounded at this amplitude before the last change of note. */
+    static void setLevelBefore (SmartAnalyser& analyser, float hz, float amplitude) { analyser.partials.levels.setLevelBefore (hz, amplitude); }
     static void buildClashMask (SmartAnalyser& analyser) { analyser.clashCut.buildClashMask (analyser.partials, analyser.maxCutDb); }
     static NoteChangeTracker& noteTracker (SmartAnalyser& analyser) { return analyser.partials.noteTracker; }
     /** As if the frame being analysed had confirmed a new note. */
