@@ -304,14 +304,8 @@ void PlateReverb::processRun (const float* inLeft, const float* inRight, float* 
     schroederAllpassRun (inputDiffusers[2], inputDiffuserLength[2], i2, u, count);
     schroederAllpassRun (inputDiffusers[3], inputDiffuserLength[3], i2, u, count);
 
-    for (int n = 0; n < count; ++n)
-    {
-        const auto ahead = static_cast<size_t> (n);
-        const auto l = tank[leftModulatedAllpass].gatherCubicAhead (leftModulatedDelay[n], ahead);
-        const auto r = tank[rightModulatedAllpass].gatherCubicAhead (rightModulatedDelay[n], ahead);
-        read[leftModulatedAllpass][n] = DelayLine::catmullRom (l.y0, l.y1, l.y2, l.y3, l.fraction);
-        read[rightModulatedAllpass][n] = DelayLine::catmullRom (r.y0, r.y1, r.y2, r.y3, r.fraction);
-    }
+    tank[leftModulatedAllpass].readCubicMovingRun (leftModulatedDelay, count, read[leftModulatedAllpass]);
+    tank[rightModulatedAllpass].readCubicMovingRun (rightModulatedDelay, count, read[rightModulatedAllpass]);
 
     float v[maxRun], w[maxRun];
     const auto runHalf = [&] (DelayLine& modulatedAllpass, DelayLine& delay1, DelayLine& decayAllpass, DelayLine& delay2,

@@ -164,6 +164,36 @@ public:
         return { y[0], y[1], y[2], y[3], p - static_cast<float> (i) };
     }
 
+    /** dest[n] = the cubic read of delays[n] just before the run's push n: for reads that move
+        every sample, with each stage a loop of its own that vectorises. Needs every delay to
+        reach back before the run (delays[n] >= count + 2). */
+    void readCubicMovingRun (const float* delays, int count, float* dest) const noexcept
+    {
+        assert (count >= 0 && count <= maxRun);
+        int32_t second[maxRun];
+        float fraction[maxRun];
+        // In 32-bit integers throughout, which the vector units take side by side.
+        const auto start = static_cast<int32_t> (writeIndex);
+        const auto wrap = static_cast<int32_t> (mask);
+        const float longest = maxDelay;
+        for (int32_t n = 0; n < count; ++n)
+        {
+            const float d = std::min (std::max (delays[n], 2.0f), longest);
+            const float p = static_cast<float> ((start + n) & wrap) - d;
+            const int32_t truncated = static_cast<int32_t> (p);
+            const int32_t i = static_cast<float> (truncated) > p ? truncated - 1 : truncated;
+            fraction[n] = p - static_cast<float> (i);
+            second[n] = i;
+        }
+        const float* const samples = buffer.data();
+        for (int n = 0; n < count; ++n)
+        {
+            // Four in a row from the first neighbour: the guard behind the end holds the wrap.
+            const int32_t first = (second[n] - 1) & wrap;
+            dest[n] = catmullRom (samples[first], samples[first + 1], samples[first + 2], samples[first + 3], fraction[n]);
+        }
+    }
+
     /** dest[n] = readLinear (tap) as it was just after push n of the run that was pushed last
         (count samples). Any tap may be read this way. */
     void readLinearRunAfterPush (const LinearTap& tap, int count, float* dest) const noexcept

@@ -346,6 +346,35 @@ TEST (DelayLineRuns, CubicRunsReadWhatEachSampleWouldBeforeItsPush)
     }
 }
 
+// The modulated reads of a run: a delay that moves every sample, with any fraction, across the
+// wrap of the line; each must be the per-sample read bit for bit.
+TEST (DelayLineRuns, MovingCubicRunsReadWhatEachSampleWouldBeforeItsPush)
+{
+    const auto input = testsignals::noise (3000, 34u);
+    DelayLine line;
+    line.prepare (shortLineRate, 0.004f);   // a 256-sample buffer: room for a whole run's reach
+    size_t next = 0;
+    for (int round = 0; round < 40; ++round)
+    {
+        const int count = round % 2 == 0 ? DelayLine::maxRun : 1 + round % 7;
+        float delays[DelayLine::maxRun];
+        for (int n = 0; n < count; ++n)
+            // Swinging between just past the run and the far end of the line, and one past it.
+            delays[n] = static_cast<float> (count + 2) + 0.37f * static_cast<float> ((n * 29 + round * 13) % 400)
+                        + (round == 5 ? 1.0e6f : 0.0f);
+        float dest[DelayLine::maxRun];
+        line.readCubicMovingRun (delays, count, dest);
+        auto perSample = line;
+        for (int n = 0; n < count; ++n)
+        {
+            ASSERT_EQ (dest[n], perSample.readCubic (delays[n])) << "round " << round << ", sample " << n;
+            perSample.push (input[next + static_cast<size_t> (n)]);
+        }
+        line.pushRun (&input[next], count);
+        next += static_cast<size_t> (count);
+    }
+}
+
 TEST (DelayLineRuns, ReadsAheadWithWritesAheadMatchReadThenPush)
 {
     // A feedback line run the way a network runs it: each sample reads a moving delay ahead of
