@@ -43,6 +43,22 @@ struct OnePoleLowPass
     }
 };
 
+/** The larger magnitude of a stereo pair: what a follower of both channels is fed. */
+inline float louderMagnitude (float left, float right) noexcept { return std::max (std::abs (left), std::abs (right)); }
+
+/** Peak follower: rises toward a louder input at the attack rate, falls at the release rate. */
+struct PeakFollower
+{
+    float attack = 1.0f, release = 1.0f;
+    float envelope = 0.0f;
+
+    float follow (float x) noexcept
+    {
+        envelope += (x - envelope) * (x > envelope ? attack : release);
+        return envelope;
+    }
+};
+
 /** How near its target (relative, at least 1) a smoothed value counts as arrived and takes
     it. A one-pole step never gets there: a few hundred ulps short it stops moving altogether.
     1e-4 is far below any step in a gain or a delay that could be heard. */

@@ -22,37 +22,34 @@ constexpr float decibelsToNepers = 0.11512925464970229f;   // ln(10) / 20
 
 void Ducker::prepare (double sampleRate)
 {
-    attack = smoothingCoefficient (attackSeconds, sampleRate);
-    release = smoothingCoefficient (releaseSeconds, sampleRate);
+    follower.attack = smoothingCoefficient (attackSeconds, sampleRate);
+    follower.release = smoothingCoefficient (releaseSeconds, sampleRate);
     reset();
 }
 
 void Ducker::reset() noexcept
 {
-    envelope = 0.0f;
+    follower.envelope = 0.0f;
 }
 
 bool Ducker::isQuiet() const noexcept
 {
-    return envelope <= quietLevel;
+    return follower.envelope <= quietLevel;
 }
 
 void Ducker::skipSilence (int64_t numSamples) noexcept
 {
     // Silence in: each sample the follower keeps (1 - release) of its level.
-    envelope = static_cast<float> (envelope * std::exp (static_cast<double> (numSamples) * std::log1p (-static_cast<double> (release))));
+    follower.envelope = static_cast<float> (follower.envelope
+                                            * std::exp (static_cast<double> (numSamples) * std::log1p (-static_cast<double> (follower.release))));
 }
 
 void Ducker::followLevel (const float* dryLeft, const float* dryRight, float* levels, int numSamples) noexcept
 {
-    float e = envelope;
+    PeakFollower f = follower;
     for (int n = 0; n < numSamples; ++n)
-    {
-        const float x = std::max (std::abs (dryLeft[n]), std::abs (dryRight[n]));
-        e += (x - e) * (x > e ? attack : release);
-        levels[n] = e;
-    }
-    envelope = e;
+        levels[n] = f.follow (louderMagnitude (dryLeft[n], dryRight[n]));
+    follower = f;
 }
 
 void Ducker::levelsToGains (float* values, int numSamples, float duck) const noexcept
@@ -86,7 +83,11 @@ void Ducker::levelsToGains (float* values, int numSamples, float duck) const noe
 void Ducker::process (const float* dryLeft, const float* dryRight, float* gains, int numSamples, float duck) noexcept
 {
     followLevel (dryLeft, dryRight, gains, numSamples);
+    gainsFromLevels (gains, numSamples, duck);
+}
 
+void Ducker::gainsFromLevels (float* gains, int numSamples, float duck) const noexcept
+{
     if (duck <= offAtOrBelow)
     {
         std::fill (gains, gains + numSamples, 1.0f);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/core/Primitives.h"
+
 #include <cstdint>
 
 namespace tarnwell
@@ -29,6 +31,12 @@ public:
         while the ducker is off, so raising duck acts at once. */
     void process (const float* dryLeft, const float* dryRight, float* gains, int numSamples, float duck) noexcept;
 
+    /** process() in two halves, for a caller that runs the follower inside a loop of its own:
+        the follower, fed louderMagnitude of the dry pair each sample, leaves its levels in
+        gains; gainsFromLevels then turns them into the gains in place. */
+    PeakFollower& getFollower() noexcept { return follower; }
+    void gainsFromLevels (float* gains, int numSamples, float duck) const noexcept;
+
     /** Whether the follower sits at or below quietDb, where no setting reduces anything. */
     bool isQuiet() const noexcept;
     /** Moves the follower on by numSamples of silence in one step. */
@@ -38,8 +46,7 @@ private:
     void followLevel (const float* dryLeft, const float* dryRight, float* levels, int numSamples) noexcept;
     void levelsToGains (float* levelsToGains, int numSamples, float duck) const noexcept;
 
-    float attack = 0.0f, release = 0.0f;
-    float envelope = 0.0f;
+    PeakFollower follower;
 };
 
 } // namespace tarnwell

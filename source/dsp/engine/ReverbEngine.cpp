@@ -347,7 +347,8 @@ void ReverbEngine::runWetPath (float* left, float* right, int numSamples, const 
     preDelay.process (left, right, preDelayedLeft.data(), preDelayedRight.data(), numSamples, preDelaySamples);
     runAlgorithms (numSamples, p.type, p.algorithmParameters());
 
-    tailEq.processBlock (wetLeft.data(), wetRight.data(), numSamples);
+    // The ducker's follower rides in the tail EQ's loop (see processBlockFollowing).
+    tailEq.processBlockFollowing (wetLeft.data(), wetRight.data(), numSamples, ducker.getFollower(), left, right, duckGains.data());
     noteQuiet (left, right, numSamples);
     if (analysing)
     {
@@ -369,7 +370,7 @@ void ReverbEngine::runWetPath (float* left, float* right, int numSamples, const 
         analyserPausedSamples += numSamples;
     }
 
-    ducker.process (left, right, duckGains.data(), numSamples, p.duck);
+    ducker.gainsFromLevels (duckGains.data(), numSamples, p.duck);
     const OutputStage::Wet wet { wetLeft.data(), wetRight.data(), cleanLeft.data(), cleanRight.data(), duckGains.data() };
     if (! outputStage.process (left, right, wet, numSamples))
     {

@@ -32,6 +32,7 @@ void TailEq::prepare (double newSampleRate)
     clear();
     glideCounter = 0;
     needsInit = true;
+    glideArrived = false;
 }
 
 void TailEq::clear() noexcept
@@ -44,12 +45,15 @@ void TailEq::clear() noexcept
 
 void TailEq::setTargets (float lowCut, float highCut) noexcept
 {
+    const float previousLow = lowCutTarget, previousHigh = highCutTarget;
     const auto& lowCutSpec = parameterSpec (ParameterIndex::lowCut);
     lowCutTarget = std::clamp (lowCut, lowCutSpec.minimum, lowCutSpec.maximum);
     highCutTarget = std::clamp (highCut, parameterSpec (ParameterIndex::highCut).minimum, highCutLimit);
     // "Off" is decided on the knob values, before clamping.
     lowCutOnTarget = lowCut > offBelowHz ? 1.0f : 0.0f;
     highCutOnTarget = highCut < offAboveHz ? 1.0f : 0.0f;
+    if (lowCutTarget != previousLow || highCutTarget != previousHigh)
+        glideArrived = false;
 
     if (needsInit)
     {
@@ -70,11 +74,53 @@ void TailEq::updateCoefficients() noexcept
     lowPassRight.design (Biquad::Kind::lowPass, sampleRate, highCutCurrent, butterworthQ);
 }
 
+namespace
+{
+/** What filterRun does beside the filtering: nothing. */
+struct NothingAlongside
+{
+    void operator() (int) const noexcept {}
+};
+
+/** A peak follower over another pair of signals, one step per sample filtered. */
+struct FollowerAlongside
+{
+    PeakFollower follower;
+    const float* left;
+    const float* right;
+    float* levels;
+
+    void operator() (int n) noexcept { levels[n] = follower.follow (louderMagnitude (left[n], right[n])); }
+};
+} // namespace
+
 void TailEq::processBlock (float* left, float* right, int numSamples) noexcept
+{
+    processBlockWith (left, right, numSamples, NothingAlongside {});
+}
+
+void TailEq::processBlockFollowing (float* left, float* right, int numSamples, PeakFollower& follower,
+                                    const float* followLeft, const float* followRight, float* levels) noexcept
+{
+    FollowerAlongside alongside { follower, followLeft, followRight, levels };
+    processBlockWith (left, right, numSamples, alongside);
+    follower = alongside.follower;
+}
+
+template <typename Alongside>
+void TailEq::processBlockWith (float* left, float* right, int numSamples, Alongside&& alongside) noexcept
 {
     int done = 0;
     while (done < numSamples)
     {
+        if (glideArrived)
+        {
+            // The steps that fall due from here on change nothing: only their count moves on.
+            const int count = numSamples - done;
+            filterRun (left, right, done, count, alongside);
+            glideCounter = (glideCounter + count) % glideInterval;
+            return;
+        }
         if (++glideCounter >= glideInterval)
         {
             glideCounter = 0;
@@ -82,7 +128,7 @@ void TailEq::processBlock (float* left, float* right, int numSamples) noexcept
         }
         // Filter up to the sample before the next glide step is due.
         const int count = std::min (numSamples - done, glideInterval - glideCounter);
-        filterRun (left + done, right + done, count);
+        filterRun (left, right, done, count, alongside);
         glideCounter += count - 1;
         done += count;
     }
@@ -108,6 +154,8 @@ void TailEq::skipSilence (int64_t numSamples) noexcept
 
 bool TailEq::glideStep() noexcept
 {
+    if (glideArrived)
+        return false;
     // Geometric steps: equal musical distance per step, whatever the range.
     const float newLow = lowCutCurrent * std::pow (lowCutTarget / lowCutCurrent, glideCoefficient);
     const float newHigh = highCutCurrent * std::pow (highCutTarget / highCutCurrent, glideCoefficient);
@@ -119,20 +167,24 @@ bool TailEq::glideStep() noexcept
         updateCoefficients();
         return true;
     }
+    glideArrived = true;
     return false;
 }
 
-void TailEq::filterRun (float* left, float* right, int count) noexcept
+template <typename Alongside>
+void TailEq::filterRun (float* left, float* right, int start, int count, Alongside& alongside) noexcept
 {
-    // Local copies keep the sections' state in registers through the run.
+    // Local copies keep the sections' state (and what runs alongside) in registers through the run.
     Biquad hpL = highPassLeft, hpR = highPassRight, lpL = lowPassLeft, lpR = lowPassRight;
+    auto side = alongside;
     float lowOn = lowCutOnCurrent, highOn = highCutOnCurrent;
     if (lowOn == lowCutOnTarget && highOn == highCutOnTarget)
     {
         // Both switches settled: each filter is simply in or out, no fade to work out.
         const bool lowCutIn = lowOn == 1.0f, highCutIn = highOn == 1.0f;
-        for (int n = 0; n < count; ++n)
+        for (int n = start; n < start + count; ++n)
         {
+            side (n);
             const float x = left[n], y = right[n];
             const float hL = hpL.process (x);
             const float hR = hpR.process (y);
@@ -146,8 +198,9 @@ void TailEq::filterRun (float* left, float* right, int count) noexcept
     }
     else
     {
-        for (int n = 0; n < count; ++n)
+        for (int n = start; n < start + count; ++n)
         {
+            side (n);
             lowOn = smoothToward (lowOn, lowCutOnTarget, onOffCoefficient);
             highOn = smoothToward (highOn, highCutOnTarget, onOffCoefficient);
 
@@ -170,6 +223,7 @@ void TailEq::filterRun (float* left, float* right, int count) noexcept
     lowPassRight = lpR;
     lowCutOnCurrent = lowOn;
     highCutOnCurrent = highOn;
+    alongside = side;
 }
 
 } // namespace tarnwell

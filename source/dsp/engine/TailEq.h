@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/core/Biquad.h"
+#include "dsp/core/Primitives.h"
 
 #include <cstdint>
 
@@ -24,6 +25,11 @@ public:
     void processSample (float& left, float& right) noexcept { processBlock (&left, &right, 1); }
     /** numSamples of both channels in place: the same as processSample on each in turn. */
     void processBlock (float* left, float* right, int numSamples) noexcept;
+    /** processBlock, with a peak follower run over another pair of signals in the same loop, its
+        level per sample into levels (as Ducker::process follows the dry). Two one-sample
+        recurrences side by side overlap, where one after the other each waits on itself. */
+    void processBlockFollowing (float* left, float* right, int numSamples, PeakFollower& follower,
+                                const float* followLeft, const float* followRight, float* levels) noexcept;
     /** Moves on by numSamples of silence without filtering: the glides and the switches' fades
         get where those samples would have taken them; the sections keep their memories. */
     void skipSilence (int64_t numSamples) noexcept;
@@ -44,7 +50,11 @@ private:
     void updateCoefficients() noexcept;
     /** Returns whether the cutoffs moved (and the sections were redesigned). */
     bool glideStep() noexcept;
-    void filterRun (float* left, float* right, int count) noexcept;
+    template <typename Alongside>
+    void processBlockWith (float* left, float* right, int numSamples, Alongside&& alongside) noexcept;
+    /** Samples start .. start + count - 1, with alongside (n) called for each. */
+    template <typename Alongside>
+    void filterRun (float* left, float* right, int start, int count, Alongside& alongside) noexcept;
 
     double sampleRate = 44100.0;
     Biquad highPassLeft, highPassRight, lowPassLeft, lowPassRight;
@@ -57,6 +67,9 @@ private:
     float onOffCoefficient = 0.0f;
     int32_t glideCounter = 0;
     bool needsInit = true;
+    // A glide step that left the cutoffs where they were does so again until a target moves:
+    // the steps in between cost nothing.
+    bool glideArrived = false;
 };
 
 } // namespace tarnwell

@@ -116,7 +116,8 @@ TEST (AlgorithmBlocks, TailEqBlocksMatchSamples)
 }
 
 // The ducker's gains must not depend on where the host cuts its blocks: bursts at several
-// levels (attacks and releases), duck at 50 %.
+// levels (attacks and releases), duck at 50 %. The engine runs the follower inside the tail
+// EQ's loop: that way must give the same gains, and leave the tail EQ's own output untouched.
 TEST (AlgorithmBlocks, DuckerBlocksMatchSamples)
 {
     for (const auto& c : blockCases)
@@ -138,5 +139,27 @@ TEST (AlgorithmBlocks, DuckerBlocksMatchSamples)
         for (size_t n = 0; n < left.size(); n += static_cast<size_t> (c.blockSize))
             byBlock.process (&left[n], &right[n], &blocks[n], static_cast<int> (std::min (left.size() - n, static_cast<size_t> (c.blockSize))), 0.5f);
         EXPECT_EQ (testsignals::firstDifference (blocks, expected), expected.size()) << c.rate << " Hz, blocks of " << c.blockSize;
+
+        tarnwell::Ducker inTailEq;
+        inTailEq.prepare (c.rate);
+        tarnwell::TailEq alone, carrying;
+        for (auto* eq : { &alone, &carrying })
+        {
+            eq->prepare (c.rate);
+            eq->setTargets (120.0f, 11000.0f);
+        }
+        auto wetAlone = testsignals::noise (left.size(), 9u), wetAloneRight = testsignals::noise (left.size(), 10u);
+        auto wetCarrying = wetAlone, wetCarryingRight = wetAloneRight;
+        std::vector<float> followed (left.size());
+        for (size_t n = 0; n < left.size(); n += static_cast<size_t> (c.blockSize))
+        {
+            const int count = static_cast<int> (std::min (left.size() - n, static_cast<size_t> (c.blockSize)));
+            alone.processBlock (&wetAlone[n], &wetAloneRight[n], count);
+            carrying.processBlockFollowing (&wetCarrying[n], &wetCarryingRight[n], count, inTailEq.getFollower(), &left[n], &right[n], &followed[n]);
+            inTailEq.gainsFromLevels (&followed[n], count, 0.5f);
+        }
+        EXPECT_EQ (testsignals::firstDifference (followed, expected), expected.size()) << "in the tail EQ's loop, " << c.rate << " Hz, blocks of " << c.blockSize;
+        EXPECT_EQ (testsignals::firstDifference (wetCarrying, wetAlone), wetAlone.size()) << c.rate << " Hz, blocks of " << c.blockSize;
+        EXPECT_EQ (testsignals::firstDifference (wetCarryingRight, wetAloneRight), wetAloneRight.size());
     }
 }
