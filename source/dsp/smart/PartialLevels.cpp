@@ -1,5 +1,7 @@
 #include "dsp/smart/PartialLevels.h"
 
+#include "dsp/core/AlsoForAvx2.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,6 +11,10 @@ namespace tarnwell
 namespace
 {
 constexpr int framesKept = PartialLevels::oldestFrameBefore + 1;
+// A partial begins where its place rises 12 dB against a whole window back, and is followed
+// until it falls 3 dB below its peak.
+constexpr float onsetRise = 3.98f;
+constexpr float followedUntilBelowPeak = 0.708f;
 } // namespace
 
 void PartialLevels::prepare (int newNumBins, float newBinWidth)
@@ -17,6 +23,8 @@ void PartialLevels::prepare (int newNumBins, float newBinWidth)
     binWidth = newBinWidth;
     frames.assign (static_cast<size_t> (framesKept * numBins), 0.0f);
     before.assign (static_cast<size_t> (numBins), 0.0f);
+    followedPeak.assign (static_cast<size_t> (numBins), 0.0f);
+    nextFollowedPeak.assign (static_cast<size_t> (numBins), 0.0f);
     reset();
 }
 
@@ -24,7 +32,28 @@ void PartialLevels::reset() noexcept
 {
     std::fill (frames.begin(), frames.end(), 0.0f);
     std::fill (before.begin(), before.end(), 0.0f);
+    std::fill (followedPeak.begin(), followedPeak.end(), 0.0f);
     newest = 0;
+}
+
+TARNWELL_ALSO_FOR_AVX2
+void PartialLevels::follow (const std::vector<float>& dryMagnitude) noexcept
+{
+    // A window back: the frame that shares no sample with this one.
+    const float* then = frames.data() + ((newest - (windowBack - 1) + framesKept) % framesKept) * numBins;
+    const float* level = dryMagnitude.data();
+    const float* peak = followedPeak.data();
+    float* next = nextFollowedPeak.data();
+    const auto last = static_cast<size_t> (numBins - 1);
+    for (size_t b = 1; b < last; ++b)
+    {
+        const float wasThere = std::max (std::max (then[b - 1], then[b]), then[b + 1]);
+        const float onsetPeak = level[b] > onsetRise * wasThere ? level[b] : 0.0f;
+        // Vibrato carries a partial to the bin beside it.
+        const float followed = std::max (std::max (std::max (peak[b - 1], peak[b]), peak[b + 1]), onsetPeak);
+        next[b] = followed > 0.0f && level[b] >= followedUntilBelowPeak * followed ? std::max (followed, level[b]) : 0.0f;
+    }
+    std::swap (followedPeak, nextFollowedPeak);
 }
 
 void PartialLevels::push (const std::vector<float>& dryMagnitude) noexcept

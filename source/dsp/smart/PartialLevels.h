@@ -1,13 +1,17 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 namespace tarnwell
 {
 
-/** Keeps the dry spectrum's level per bin over the last few frames, so that at a change of
-    note each partial can be judged on its own: one that has risen well above what its place
-    held before the change belongs to the notes just played, whatever pitch they are on. */
+/** Follows the dry spectrum per bin from frame to frame. A partial that began with a note (its
+    place rose 12 dB against a whole window back) is followed, across a bin of vibrato, until it
+    falls 3 dB below its peak: a held or struck note's partial stays followed, a released one
+    drops out within a few frames. At a change of note each partial can also be judged by what
+    its place held before: one that has risen well above it belongs to the notes just played,
+    whatever pitch they are on. */
 class PartialLevels
 {
 public:
@@ -15,7 +19,11 @@ public:
     void prepare (int numBins, float binWidth);
     void reset() noexcept;
 
-    /** The dry amplitudes of the frame just analysed (at least numBins of them). */
+    /** Follows the partials into the frame being analysed (at least numBins amplitudes); call
+        before asking isFollowed of it. */
+    void follow (const std::vector<float>& dryMagnitude) noexcept;
+
+    /** Keeps the frame just analysed. */
     void push (const std::vector<float>& dryMagnitude) noexcept;
 
     /** Takes the level before the change from frames old enough to hold none of the new notes.
@@ -26,6 +34,10 @@ public:
         beside it (vibrato moves it by a bin). 0 before any change or beyond the bins kept. */
     float levelBefore (float hz) const noexcept;
 
+    /** Whether a partial at bin is followed: it began with a note and has not fallen 3 dB
+        below its peak since. */
+    bool isFollowed (int bin) const noexcept { return followedPeak[static_cast<size_t> (bin)] > 0.0f; }
+
     /** Sets the level before the change of the bins around hz (for the unit tests). */
     void setLevelBefore (float hz, float amplitude) noexcept;
 
@@ -33,6 +45,8 @@ public:
         window reaches four hops after it begins: frames six to eight back hold the notes before. */
     static constexpr int newestFrameBefore = 6;
     static constexpr int oldestFrameBefore = 8;
+    /** A frame a whole window (four hops) back shares no sample with the frame analysed now. */
+    static constexpr int windowBack = 4;
 
 private:
     int binOf (float hz) const noexcept;
@@ -42,6 +56,8 @@ private:
     std::vector<float> frames;   // oldestFrameBefore + 1 frames of numBins, a ring
     int newest = 0;              // the frame pushed last
     std::vector<float> before;
+    // Per bin, the peak level of the partial followed there since its onset, 0 where none is.
+    std::vector<float> followedPeak, nextFollowedPeak;
 };
 
 } // namespace tarnwell

@@ -45,6 +45,10 @@ constexpr int neighbourhoodReach = 7;
 constexpr int nearestNeighbour = 2;
 constexpr int lowestNeighbourBin = 1;
 constexpr float standOutFactor = 2.0f;
+// A window's side lobes lie within four bins of their main lobe and at least 31 dB below it: a
+// peak 20 dB or more below a bin two to four bins away may be one.
+constexpr int sidelobeReach = 4;
+constexpr float sidelobeBelowLargest = 0.1f;
 // The number of neighbours with the whole neighbourhood inside the spectrum.
 constexpr int fullNeighbourhood = 2 * (neighbourhoodReach - nearestNeighbour + 1);
 
@@ -209,6 +213,7 @@ void SmartPartials::detect (const std::vector<float>& dryMagnitude) noexcept
     const float flatness = spectralFlatness (dryMagnitude, firstBin, lastFlatnessBin);
     tonality = std::clamp ((tonelessFlatness - flatness) / flatnessSpanToTonal, 0.0f, 1.0f);
 
+    levels.follow (dryMagnitude);
     const float threshold = std::max (quietestPartial, lowestPartialBelowLargest * largestMagnitude (dryMagnitude, firstBin, lastBin));
     const int numPeaks = keepPeaksStandingOut (dryMagnitude, findPeaks (dryMagnitude, threshold));
     numPartials = 0;
@@ -242,13 +247,15 @@ int SmartPartials::findPeaks (const std::vector<float>& dryMagnitude, float thre
 
 int SmartPartials::keepPeaksStandingOut (const std::vector<float>& dryMagnitude, int numPeaks) noexcept
 {
-    // In place, without a branch per peak.
+    // In place, without a branch per peak. In a chord the neighbourhood holds the other notes'
+    // partials, and a partial of its own may not stand out from them: one followed since it
+    // began with a note, and not merely the side lobe of a louder one, is kept all the same.
     int numStandingOut = 0;
     for (int p = 0; p < numPeaks; ++p)
     {
         const int b = peakBins[static_cast<size_t> (p)];
         peakBins[static_cast<size_t> (numStandingOut)] = b;
-        numStandingOut += static_cast<int> (standsOut (dryMagnitude, b));
+        numStandingOut += static_cast<int> (standsOut (dryMagnitude, b) || (levels.isFollowed (b) && ! isSidelobe (dryMagnitude, b)));
     }
     return numStandingOut;
 }
@@ -279,6 +286,16 @@ bool SmartPartials::standsOut (const std::vector<float>& dryMagnitude, int bin) 
         }
     }
     return neighbours == 0 || ! (standOutFactor * neighbourSum / static_cast<float> (neighbours) > at (dryMagnitude, bin));
+}
+
+bool SmartPartials::isSidelobe (const std::vector<float>& dryMagnitude, int bin) const noexcept
+{
+    const int first = std::max (bin - sidelobeReach, lowestNeighbourBin);
+    const int last = std::min (bin + sidelobeReach, numBins - 1);
+    float largest = 0.0f;
+    for (int j = first; j <= last; ++j)
+        largest = std::max (largest, std::abs (j - bin) >= 2 ? at (dryMagnitude, j) : 0.0f);
+    return at (dryMagnitude, bin) < sidelobeBelowLargest * largest;
 }
 
 SmartPartials::Peak SmartPartials::interpolatePeak (const std::vector<float>& dryMagnitude, int bin) const noexcept

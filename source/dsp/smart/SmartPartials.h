@@ -64,6 +64,8 @@ private:
     /** Keeps, in place, the listed peaks that stand out from their neighbourhood. */
     int keepPeaksStandingOut (const std::vector<float>& dryMagnitude, int numPeaks) noexcept;
     bool standsOut (const std::vector<float>& dryMagnitude, int bin) const noexcept;
+    /** Whether the peak at bin may be the side lobe of a much louder one beside it. */
+    bool isSidelobe (const std::vector<float>& dryMagnitude, int bin) const noexcept;
     Peak interpolatePeak (const std::vector<float>& dryMagnitude, int bin) const noexcept;
     void addPartial (Peak peak) noexcept;
     /** The peak level and each partial's weights; returns the level gate (0 to 1). */

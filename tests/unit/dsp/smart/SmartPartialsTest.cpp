@@ -1,3 +1,4 @@
+#include "PerformedChords.h"
 #include "SmartProbe.h"
 
 #include <gtest/gtest.h>
@@ -151,6 +152,46 @@ TEST (SmartPartials, NoteIsHeldForThirtyFramesAt44k1)
     EXPECT_EQ (hold[confirmedFrame + 30], 0);
     EXPECT_FALSE (analyser.getPartials().isPitchCurrent());
     EXPECT_NEAR (analyser.getPartials().getNoteHz(), 330.0f, frequencyToleranceHz);   // the value outlives the hold
+}
+
+TEST (SmartPartials, AChordsOwnPartialsAreFoundThoughTheyDoNotStandOutFromOneAnother)
+{
+    // A minor (A3 C4 E4) held: each row a partial of it whose neighbourhood is crowded by the
+    // partials of the other notes, so that it does not stand out from them, yet is a partial of
+    // a note sounding now and must be found in (nearly) every frame.
+    struct Row
+    {
+        performedchords::Instrument instrument;
+        double hz;
+    };
+    const std::vector<double> aMinor { 220.0, 261.63, 329.63 };
+    for (const Row& row : { Row { performedchords::Instrument::organ, 440.0 }, Row { performedchords::Instrument::organ, 880.0 },
+                            Row { performedchords::Instrument::organ, 1100.0 }, Row { performedchords::Instrument::organ, 784.88 },
+                            Row { performedchords::Instrument::strings, 440.0 }, Row { performedchords::Instrument::strings, 784.88 } })
+    {
+        std::vector<float> dry (static_cast<size_t> (rate));
+        double seed = 0.0;
+        for (const double hz : aMinor)
+            performedchords::addNote (dry, rate, row.instrument, hz, 0.0, 1.0, seed += 0.9);
+
+        tarnwell::SmartAnalyser analyser;
+        analyser.prepare (rate);
+        const int hop = analyser.getHopSize();
+        int frames = 0, framesFound = 0;
+        for (size_t start = 0; start + static_cast<size_t> (hop) <= dry.size(); start += static_cast<size_t> (hop))
+        {
+            smarttest::feed (analyser, std::vector<float> (dry.begin() + static_cast<long> (start), dry.begin() + static_cast<long> (start) + hop));
+            if (start < dry.size() / 4)
+                continue;   // past the attack
+            const auto& partials = analyser.getPartials();
+            bool found = false;
+            for (int i = 0; i < partials.getNumPartials(); ++i)
+                found = found || std::abs (partials.getPartialHz (i) - row.hz) < 12.0;
+            ++frames;
+            framesFound += found ? 1 : 0;
+        }
+        EXPECT_GE (framesFound, frames * 9 / 10) << performedchords::name (row.instrument) << " " << row.hz << " Hz";
+    }
 }
 
 } // namespace
