@@ -1,3 +1,4 @@
+#include "PerformedChords.h"
 #include "SmartProbe.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,45 @@ TEST (SmartSnapshot, CarriesTheAnalysisOfTheLastFrame)
     EXPECT_NEAR (copy.tailDb[static_cast<size_t> (band)], -20.0f, 1.5f);
     EXPECT_LT (copy.removedDb[static_cast<size_t> (band)], -10.0f);
     EXPECT_EQ (copy.removedDb[0], 0.0f);   // nothing is cut at 50 Hz
+}
+
+TEST (SmartSnapshot, AChordShowsEveryNoteAndItsRoot)
+{
+    // A held triad: the display gets a partial at every note's fundamental, and the readout the
+    // pitch the chord's partials share: its root, in the octave where the series of its notes
+    // meet, often one or two under the lowest note played.
+    struct Row
+    {
+        performedchords::Instrument instrument;
+        std::vector<double> notesHz;
+        double rootHz;
+    };
+    for (const Row& row : { Row { performedchords::Instrument::organ, { 220.0, 261.63, 329.63 }, 220.0 },      // A minor
+                            Row { performedchords::Instrument::strings, { 233.08, 293.66, 349.23 }, 233.08 },  // B-flat major
+                            Row { performedchords::Instrument::piano, { 233.08, 277.18, 349.23 }, 233.08 } })  // B-flat minor
+    {
+        std::vector<float> dry (static_cast<size_t> (0.8 * rate));
+        double seed = 0.0;
+        for (const double hz : row.notesHz)
+            performedchords::addNote (dry, rate, row.instrument, hz, 0.0, 1.0, seed += 0.9);
+        tarnwell::SmartAnalyser analyser;
+        analyser.prepare (rate);
+        smarttest::feed (analyser, dry);
+
+        tarnwell::SmartSnapshot copy;
+        analyser.copySnapshot (copy);
+        const char* name = performedchords::name (row.instrument);
+        EXPECT_TRUE (copy.pitchValid) << name;
+        ASSERT_GT (copy.noteHz, 0.0f) << name;
+        const double octaves = std::log2 (copy.noteHz / row.rootHz);
+        EXPECT_NEAR (octaves, std::round (octaves), 50.0 / 1200.0) << name << ": " << copy.noteHz << " Hz";
+        for (const double hz : row.notesHz)
+        {
+            const auto shown = std::any_of (copy.partialHz.begin(), copy.partialHz.begin() + copy.numPartials,
+                                            [hz] (float p) { return std::abs (p - hz) < 12.0; });
+            EXPECT_TRUE (shown) << name << " " << hz << " Hz";
+        }
+    }
 }
 
 // Every band shows the largest tail and the deepest cut of its bins: checked against the
