@@ -82,7 +82,7 @@ void TarnwellAudioProcessor::processWithBypass (juce::AudioBuffer<float>& buffer
     hostTempoBpm.store (tempo.value_or (0.0));
     snapshot.preDelay = tarnwell::PreDelaySync::preDelayFor (preDelaySync.getMode(), snapshot.preDelay, tempo).ms;
     engine.resetPeaks();
-    engine.setAnalysisShown (editorWatch.open.load (std::memory_order_relaxed));
+    engine.setAnalysisShown (openDisplays.load (std::memory_order_relaxed) > 0);
 
     // While bypassed the engine keeps taking the input, so its tail rings out as it would have
     // and un-bypassing fades in what belongs to the music playing now, never an old tail.
@@ -132,10 +132,7 @@ bool TarnwellAudioProcessor::isMidiEffect() const { return false; }
 juce::AudioProcessorEditor* TarnwellAudioProcessor::createEditor()
 {
     auto panel = std::make_unique<TarnwellAudioProcessorEditor> (*this);
-    auto* editor = new tarnwell::ZoomableEditor (*this, std::move (panel));
-    editor->addComponentListener (&editorWatch);
-    editorWatch.open.store (true);
-    return editor;
+    return new tarnwell::ZoomableEditor (*this, std::move (panel));
 }
 
 bool TarnwellAudioProcessor::hasEditor() const { return true; }

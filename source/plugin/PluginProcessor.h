@@ -85,12 +85,10 @@ public:
     std::atomic<float> wetLevel { 0.0f };
     std::atomic<int> activeAlgorithms { 0 };
     // SMART's analysis runs with SMART off only while an editor shows it.
-    struct EditorWatch : juce::ComponentListener
-    {
-        void componentBeingDeleted (juce::Component&) override { open.store (false); }
-        std::atomic<bool> open { false };
-    };
-    EditorWatch editorWatch;
+    /** The panel counts itself in and out: while no panel shows what the engine analyses, the
+        engine leaves out the analysis that only feeds the displays. */
+    void displayOpened() noexcept { openDisplays.fetch_add (1); }
+    void displayClosed() noexcept { openDisplays.fetch_sub (1); }
 
 private:
     float rawValue (tarnwell::ParameterIndex index) const noexcept { return rawValues[static_cast<size_t> (index)]->load(); }
@@ -99,6 +97,7 @@ private:
     std::optional<double> readHostTempo() const;
 
     tarnwell::ReverbEngine engine;
+    std::atomic<int> openDisplays { 0 };
     tarnwell::PresetManager presets { parameters };
     tarnwell::EditHistory editHistory { parameters };
     tarnwell::SoundSlots soundSlots { parameters, editHistory };

@@ -18,6 +18,7 @@ void ReverbEngine::prepare (double newSampleRate)
     springReverb.prepare (sampleRate);
     tailEq.prepare (sampleRate);
     smartAnalyser.prepare (sampleRate);
+    smartAnalyser.shown = analysisShown;
     ducker.prepare (sampleRate);
     outputStage.prepare (sampleRate);
 

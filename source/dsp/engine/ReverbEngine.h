@@ -46,7 +46,11 @@ public:
     /** Whether the engine may rest (see above); on by default. Off, it runs every sample. */
     void setRestAllowed (bool allowed) noexcept { restAllowed = allowed; }
     /** Whether anything shows SMART's analysis (an open editor): with SMART off it runs only then. */
-    void setAnalysisShown (bool shown) noexcept { analysisShown = shown; }
+    void setAnalysisShown (bool shown) noexcept
+    {
+        analysisShown = shown;
+        smartAnalyser.shown = shown;
+    }
     bool isResting() const noexcept { return resting; }
     bool isAnalysisRunning() const noexcept { return ! analyserPaused; }
     /** Samples the wet path (algorithms, tail EQ, SMART, ducker) has run since prepare. */

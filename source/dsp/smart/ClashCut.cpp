@@ -269,7 +269,8 @@ void ClashCut::updateGains() noexcept
 
 TARNWELL_ALSO_FOR_AVX2
 void ClashCut::cutBothChannels (const std::vector<float>& wetInLeft, const std::vector<float>& wetInRight,
-                                std::vector<float>& wetOutLeft, std::vector<float>& wetOutRight, int ringPosition) noexcept
+                                std::vector<float>& wetOutLeft, std::vector<float>& wetOutRight, int ringPosition,
+                                bool tailShown) noexcept
 {
     // Left and right go through one complex transform as its real and imaginary parts. The
     // cut is a real gain that is the same for bin k and its mirror N - k, so it applies to the
@@ -292,6 +293,14 @@ void ClashCut::cutBothChannels (const std::vector<float>& wetInLeft, const std::
         im[i] = wetInRight[i - untilWrap] * window[i];
     }
 
+    if (! anyBinCut && ! tailShown)
+    {
+        addUncut (wetInLeft, wetInRight, wetOutLeft, wetOutRight, start);
+        // With every gain 1 the measured reduction is 0 dB: the read-out falls toward it.
+        clashCutDb += (0.0f - clashCutDb) * 0.3f;
+        return;
+    }
+
     stereoFft.forward (re, im);
 
     // |L|^2 + |R|^2 of bin k is half of |Z(k)|^2 + |Z(N-k)|^2; DC and Nyquist are their own
@@ -308,18 +317,7 @@ void ClashCut::cutBothChannels (const std::vector<float>& wetInLeft, const std::
 
     if (! anyBinCut)
     {
-        // Nothing to cut: what the inverse would give back is the windowed frame itself.
-        const float* uncut = uncutWindow.data();
-        for (size_t i = 0; i < untilWrap; ++i)
-        {
-            wetOutLeft[start + i] += uncut[i] * wetInLeft[start + i];
-            wetOutRight[start + i] += uncut[i] * wetInRight[start + i];
-        }
-        for (size_t i = untilWrap; i < n; ++i)
-        {
-            wetOutLeft[i - untilWrap] += uncut[i] * wetInLeft[i - untilWrap];
-            wetOutRight[i - untilWrap] += uncut[i] * wetInRight[i - untilWrap];
-        }
+        addUncut (wetInLeft, wetInRight, wetOutLeft, wetOutRight, start);
         measureCut();
         return;
     }
@@ -351,6 +349,25 @@ void ClashCut::cutBothChannels (const std::vector<float>& wetInLeft, const std::
     }
 
     measureCut();
+}
+
+void ClashCut::addUncut (const std::vector<float>& wetInLeft, const std::vector<float>& wetInRight,
+                         std::vector<float>& wetOutLeft, std::vector<float>& wetOutRight, size_t start) noexcept
+{
+    // Nothing to cut: what the inverse would give back is the windowed frame itself.
+    const auto n = static_cast<size_t> (fftSize);
+    const size_t untilWrap = n - start;
+    const float* uncut = uncutWindow.data();
+    for (size_t i = 0; i < untilWrap; ++i)
+    {
+        wetOutLeft[start + i] += uncut[i] * wetInLeft[start + i];
+        wetOutRight[start + i] += uncut[i] * wetInRight[start + i];
+    }
+    for (size_t i = untilWrap; i < n; ++i)
+    {
+        wetOutLeft[i - untilWrap] += uncut[i] * wetInLeft[i - untilWrap];
+        wetOutRight[i - untilWrap] += uncut[i] * wetInRight[i - untilWrap];
+    }
 }
 
 TARNWELL_ALSO_FOR_AVX2

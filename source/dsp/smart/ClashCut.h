@@ -32,9 +32,12 @@ public:
     void buildClashMask (const SmartPartials& partials, float maxCutDb) noexcept;
 
     /** The frame of the wet rings that starts at their oldest sample (ringPosition), cut and
-        added into the output rings. */
+        added into the output rings. With tailShown false nothing shows the tail's spectrum or
+        the measured cut: a frame with nothing to cut then skips the transform, whose only use
+        would be those read-outs (the measured cut falls back toward 0 as without a cut). */
     void cutBothChannels (const std::vector<float>& wetInLeft, const std::vector<float>& wetInRight,
-                          std::vector<float>& wetOutLeft, std::vector<float>& wetOutRight, int ringPosition) noexcept;
+                          std::vector<float>& wetOutLeft, std::vector<float>& wetOutRight, int ringPosition,
+                          bool tailShown = true) noexcept;
 
     /** The highest bin ever cut (9.5 kHz); above it the gain is exactly 1. */
     int getMaxBin() const noexcept { return maxBin; }
@@ -77,6 +80,8 @@ private:
     bool updateCuts() noexcept;
     /** binGain from cutDb. */
     void updateGains() noexcept;
+    void addUncut (const std::vector<float>& wetInLeft, const std::vector<float>& wetInRight,
+                   std::vector<float>& wetOutLeft, std::vector<float>& wetOutRight, size_t start) noexcept;
 
     void measureCut() noexcept;
 

@@ -80,8 +80,9 @@ void SmartAnalyser::processFrame() noexcept
     spectrum.compute (dryIn, ringPosition);
     partials.detect (spectrum.getMagnitudes());
     clashCut.buildClashMask (partials, maxCutDb);
-    clashCut.cutBothChannels (wetInLeft, wetInRight, wetOutLeft, wetOutRight, ringPosition);
-    feed.publish (clashCut, partials, enabled);
+    clashCut.cutBothChannels (wetInLeft, wetInRight, wetOutLeft, wetOutRight, ringPosition, shown);
+    if (shown)
+        feed.publish (clashCut, partials, enabled);
 }
 
 } // namespace tarnwell

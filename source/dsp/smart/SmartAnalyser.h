@@ -73,6 +73,9 @@ public:
     const SmartSnapshotFeed& getSnapshotFeed() const noexcept { return feed; }
 
     bool enabled = true;          // the smart switch, set by the engine every block
+    // Whether anything shows what SMART finds (an open editor): while nothing does, the tail's
+    // spectrum, the measured cut and the snapshot are left out wherever they change nothing heard.
+    bool shown = true;
     float maxCutDb = 0.0f;        // strength x 20 with SMART on, 0 with it off
 
 private:

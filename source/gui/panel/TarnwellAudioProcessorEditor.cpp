@@ -26,6 +26,7 @@ TarnwellAudioProcessorEditor::TarnwellAudioProcessorEditor (TarnwellAudioProcess
       undoRedoButtons (p.getEditHistory()),
       soundSlotButtons (p.getSoundSlots())
 {
+    processor.displayOpened();
     for (size_t i = 0; i < parameterIds.size(); ++i)
         rawValues[i] = processor.getParameterTree().getRawParameterValue (parameterIds[i]);
     setLookAndFeel (&lookAndFeel);
@@ -59,6 +60,7 @@ TarnwellAudioProcessorEditor::TarnwellAudioProcessorEditor (TarnwellAudioProcess
 
 TarnwellAudioProcessorEditor::~TarnwellAudioProcessorEditor()
 {
+    processor.displayClosed();
     stopTimer();
     setLookAndFeel (nullptr);
 }

@@ -269,6 +269,52 @@ TEST (EngineRest, SmartOffSkipsTheAnalysisNobodyHearsOrSees)
     EXPECT_TRUE (hidden.isAnalysisRunning());
 }
 
+// With SMART on and nothing showing it, what only feeds the displays (the tail's spectrum while
+// nothing is cut, the snapshot) is left out: the output does not change by a bit, through frames
+// that cut (a held note changing by a semitone) and frames that do not (noise). Shown again, the
+// snapshot comes back with the next frame.
+TEST (EngineRest, SmartOnLeavesOutWhatOnlyTheDisplaysUse)
+{
+    const auto lower = testsignals::sine (static_cast<size_t> (1.5 * rate), 220.0, rate, 0.3f);
+    const auto upper = testsignals::sine (lower.size(), 233.08, rate, 0.3f);
+    const auto input = assemble (5.0, { { 0.0, lower }, { 1.5, upper }, { 3.5, burst (0.5, 5) } });
+    EngineParameters p;
+    p.smart = true;
+    ReverbEngine shown, hidden;
+    for (auto* e : { &shown, &hidden })
+    {
+        e->prepare (rate);
+        e->setRestAllowed (false);
+    }
+    shown.setAnalysisShown (true);
+
+    std::vector<float> a = input, b = input, ar = input, br = input;
+    float deepestCut = 0.0f;
+    for (size_t offset = 0; offset < input.size(); offset += chunk)
+    {
+        const int count = static_cast<int> (std::min (input.size() - offset, static_cast<size_t> (chunk)));
+        shown.process (a.data() + offset, ar.data() + offset, count, p);
+        hidden.process (b.data() + offset, br.data() + offset, count, p);
+        for (const float cut : hidden.getSmartAnalyser().getClashCut().getCutDbs())
+            deepestCut = std::min (deepestCut, cut);
+    }
+    ASSERT_LT (deepestCut, -3.0f) << "the phrase never made SMART cut";
+    EXPECT_EQ (testsignals::firstDifference (a, b), a.size());
+    EXPECT_EQ (testsignals::firstDifference (ar, br), ar.size());
+
+    tarnwell::SmartSnapshot seen;
+    hidden.getSmartAnalyser().copySnapshot (seen);
+    EXPECT_EQ (seen.frameCounter, 0u) << "nothing was published while nothing showed it";
+    shown.getSmartAnalyser().copySnapshot (seen);
+    EXPECT_GT (seen.frameCounter, 0u);
+
+    hidden.setAnalysisShown (true);
+    std::vector<float> l (static_cast<size_t> (hidden.getSmartAnalyser().getHopSize()), 0.0f), r = l;
+    hidden.process (l.data(), r.data(), static_cast<int> (l.size()), p);
+    hidden.getSmartAnalyser().copySnapshot (seen);
+    EXPECT_GT (seen.frameCounter, 0u) << "shown again, the next frame is published";
+}
+
 // Turning SMART on after its analysis stood still brings the cleaned wet in without a dip:
 // the untouched wet plays on until the cleaned one is whole, then the blend runs.
 TEST (EngineRest, SmartComingBackHasNoDipInTheWet)

@@ -19,6 +19,7 @@ TEST (AnalysisFeedThreads, ReaderCopiesWholeSnapshotsWhileAudioRuns)
 
     tarnwell::ReverbEngine engine;
     engine.prepare (rate);
+    engine.setAnalysisShown (true);   // as with an editor open
     tarnwell::EngineParameters parameters;
     parameters.smart = true;
     parameters.mix = 0.5f;

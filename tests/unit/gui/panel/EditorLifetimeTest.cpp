@@ -127,3 +127,26 @@ TEST_F (EditorLifetime, DestroyedWithATimerTickDue)
     }
     SUCCEED();
 }
+
+// The engine leaves out the analysis that only feeds the displays while no panel shows it: each
+// panel counts itself in and out, whichever way it was made, two at once included.
+TEST_F (EditorLifetime, TheAnalysisForTheDisplaysRunsWhileAPanelIsOpen)
+{
+    guitest::setParameter (processor, "smart", 0.0f);
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    const auto analysing = [&] {
+        buffer.clear();
+        processor.processBlock (buffer, midi);
+        return processor.getEngine().isAnalysisRunning();
+    };
+
+    EXPECT_FALSE (analysing());
+    auto first = guitest::openEditor (processor);
+    EXPECT_TRUE (analysing());
+    std::unique_ptr<juce::AudioProcessorEditor> second (processor.createEditor());
+    first.reset();
+    EXPECT_TRUE (analysing()) << "one panel is still open";
+    second.reset();
+    EXPECT_FALSE (analysing());
+}
