@@ -3,6 +3,7 @@
 #include "dsp/core/ParameterTable.h"
 
 #include "dsp/core/Constants.h"
+#include "dsp/core/Float4.h"
 #include "dsp/core/Primitives.h"
 
 #include <algorithm>
@@ -76,6 +77,55 @@ void TailEq::updateCoefficients() noexcept
 
 namespace
 {
+/** The four sections over a run with both switches settled: each step runs the high-passes on
+    sample n and the low-passes on sample n - 1 side by side in four lanes (the same arithmetic
+    as Biquad::process in each), so that one step waits on one section's recurrence, not on
+    four. The high-passes take the run's first sample alone, the low-passes its last. */
+template <typename Alongside>
+void filterSettledRun (float* left, float* right, int start, int count, bool lowCutIn, bool highCutIn, Biquad& hpL,
+                       Biquad& hpR, Biquad& lpL, Biquad& lpR, Alongside& side) noexcept
+{
+    if (count <= 0)
+        return;
+    const int end = start + count;
+    side (start);
+    float lowPassInLeft = left[start], lowPassInRight = right[start];
+    {
+        const float hL = hpL.process (lowPassInLeft), hR = hpR.process (lowPassInRight);
+        lowPassInLeft = lowCutIn ? hL : lowPassInLeft;
+        lowPassInRight = lowCutIn ? hR : lowPassInRight;
+    }
+
+    const Float4 b0 = Float4::of (hpL.b0, hpR.b0, lpL.b0, lpR.b0), b1 = Float4::of (hpL.b1, hpR.b1, lpL.b1, lpR.b1);
+    const Float4 b2 = Float4::of (hpL.b2, hpR.b2, lpL.b2, lpR.b2), a1 = Float4::of (hpL.a1, hpR.a1, lpL.a1, lpR.a1);
+    const Float4 a2 = Float4::of (hpL.a2, hpR.a2, lpL.a2, lpR.a2);
+    Float4 s1 = Float4::of (hpL.s1, hpR.s1, lpL.s1, lpR.s1), s2 = Float4::of (hpL.s2, hpR.s2, lpL.s2, lpR.s2);
+    for (int n = start + 1; n < end; ++n)
+    {
+        side (n);
+        const float x = left[n], y = right[n];
+        const Float4 in = Float4::of (x, y, lowPassInLeft, lowPassInRight);
+        const Float4 out = b0 * in + s1;
+        s1 = b1 * in - a1 * out + s2;
+        s2 = b2 * in - a2 * out;
+        float lanes[4];
+        out.store (lanes);
+        left[n - 1] = highCutIn ? lanes[2] : lowPassInLeft;
+        right[n - 1] = highCutIn ? lanes[3] : lowPassInRight;
+        lowPassInLeft = lowCutIn ? lanes[0] : x;
+        lowPassInRight = lowCutIn ? lanes[1] : y;
+    }
+    float lanes1[4], lanes2[4];
+    s1.store (lanes1);
+    s2.store (lanes2);
+    hpL.s1 = lanes1[0], hpR.s1 = lanes1[1], lpL.s1 = lanes1[2], lpR.s1 = lanes1[3];
+    hpL.s2 = lanes2[0], hpR.s2 = lanes2[1], lpL.s2 = lanes2[2], lpR.s2 = lanes2[3];
+
+    const float pL = lpL.process (lowPassInLeft), pR = lpR.process (lowPassInRight);
+    left[end - 1] = highCutIn ? pL : lowPassInLeft;
+    right[end - 1] = highCutIn ? pR : lowPassInRight;
+}
+
 /** What filterRun does beside the filtering: nothing. */
 struct NothingAlongside
 {
@@ -181,20 +231,7 @@ void TailEq::filterRun (float* left, float* right, int start, int count, Alongsi
     if (lowOn == lowCutOnTarget && highOn == highCutOnTarget)
     {
         // Both switches settled: each filter is simply in or out, no fade to work out.
-        const bool lowCutIn = lowOn == 1.0f, highCutIn = highOn == 1.0f;
-        for (int n = start; n < start + count; ++n)
-        {
-            side (n);
-            const float x = left[n], y = right[n];
-            const float hL = hpL.process (x);
-            const float hR = hpR.process (y);
-            const float l = lowCutIn ? hL : x;
-            const float r = lowCutIn ? hR : y;
-            const float pL = lpL.process (l);
-            const float pR = lpR.process (r);
-            left[n] = highCutIn ? pL : l;
-            right[n] = highCutIn ? pR : r;
-        }
+        filterSettledRun (left, right, start, count, lowOn == 1.0f, highOn == 1.0f, hpL, hpR, lpL, lpR, side);
     }
     else
     {
