@@ -116,15 +116,22 @@ void ClashCut::reset() noexcept
     maxCutSmoothed = 0.0f;
     anyBinCut = false;
     gainsAreUnity = true;
+    mapsClear = true;
 }
 
 TARNWELL_ALSO_FOR_AVX2
 void ClashCut::buildClashMask (const SmartPartials& partials, float maxCutDb) noexcept
 {
-    std::fill (roughness.begin(), roughness.end(), 0.0f);
-    std::fill (protection.begin(), protection.end(), 0.0f);
-    for (int i = 0; i < partials.getNumPartials(); ++i)
-        addPartial (partials, i);
+    // Without partials the maps are all 0, and they already are when the frame before had none.
+    const bool anyPartial = partials.getNumPartials() > 0;
+    if (anyPartial || ! mapsClear)
+    {
+        std::fill (roughness.begin(), roughness.end(), 0.0f);
+        std::fill (protection.begin(), protection.end(), 0.0f);
+        for (int i = 0; i < partials.getNumPartials(); ++i)
+            addPartial (partials, i);
+        mapsClear = ! anyPartial;
+    }
 
     maxCutSmoothed += (maxCutDb - maxCutSmoothed) * depthCoeff;
     if (std::abs (maxCutDb - maxCutSmoothed) < releasedCutDb)
@@ -135,7 +142,17 @@ void ClashCut::buildClashMask (const SmartPartials& partials, float maxCutDb) no
     if (partials.hasNoteChanged())
         std::copy (protection.begin(), protection.end(), heldProtection.begin());
 
-    anyBinCut = updateCuts();
+    if (anyPartial || anyBinCut)
+    {
+        anyBinCut = updateCuts();
+    }
+    else
+    {
+        // Nothing roughens the tail and no cut is left: every cut stays at exactly 0 (what
+        // updateCuts would work out), and only the held protection fades.
+        for (size_t bin = 1; bin <= static_cast<size_t> (maxBin); ++bin)
+            heldProtection[bin] = std::max (heldProtection[bin] * protectionDecay, protection[bin]);
+    }
     // With no cut left the gains are all 1 from the last frame that worked them out.
     if (! anyBinCut && gainsAreUnity)
         return;

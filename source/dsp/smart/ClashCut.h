@@ -99,6 +99,7 @@ private:
     std::vector<float> uncutWindow;  // both windows and the overlap gain: a frame with no cut
     bool anyBinCut = false;          // whether this frame's mask cuts any bin at all
     bool gainsAreUnity = true;       // binGain holds exactly 1 everywhere
+    bool mapsClear = true;           // roughness and protection hold exactly 0 everywhere
     SplitComplexBuffer wetPair;      // left as the real parts, right as the imaginary parts
     // Tail power per bin, both channels added, before the cut; tailAmplitude turns it into the
     // tail's amplitude (the RMS of the two channels) where it is shown.
