@@ -13,3 +13,8 @@ tarnwell_add_warnings(${TARNWELL_DSP_SOURCES})
 # The DSP never enables floating-point traps, so comparisons may be turned into selects and
 # the per-line loops vectorise. Unlike fast-math this changes no result and keeps NaN checks.
 target_compile_options(tarnwell-dsp PRIVATE -fno-trapping-math)
+# Delay-line runs copy a few dozen samples at a time: GCC would turn those loops into library
+# calls that cost more than the copies themselves.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(tarnwell-dsp PRIVATE -fno-tree-loop-distribute-patterns)
+endif()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/core/Float4.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cstddef>
@@ -186,6 +188,38 @@ public:
             second[n] = i;
         }
         const float* const samples = buffer.data();
+        if (count == 0)
+            return;
+
+        // A read that moves slowly (a modulated delay moves far less than a sample per sample)
+        // reaches back to about the same place each sample: its first neighbours then lie in one
+        // stretch of the buffer, each at most one sample off its place in the stretch, and are
+        // picked from three side-by-side loads instead of gathered one by one.
+        const int32_t stretchStart = ((second[0] - 1) & wrap) - 1;
+        int32_t shift[maxRun];
+        int32_t furthest = 0;
+        for (int32_t n = 0; n < count; ++n)
+        {
+            shift[n] = ((second[n] - 1) & wrap) - (stretchStart + 1 + n);
+            furthest = std::max (furthest, shift[n] < 0 ? -shift[n] : shift[n]);
+        }
+        if (furthest <= 1 && stretchStart >= 0
+            && static_cast<size_t> (stretchStart + count + 5) <= length() + guard)
+        {
+            const float* const stretch = samples + stretchStart;
+            for (int n = 0; n < count; ++n)
+            {
+                const float* const at = stretch + n;   // at[1] is the first neighbour without a shift
+                const int32_t k = shift[n];
+                const float y0 = k < 0 ? at[0] : (k > 0 ? at[2] : at[1]);
+                const float y1 = k < 0 ? at[1] : (k > 0 ? at[3] : at[2]);
+                const float y2 = k < 0 ? at[2] : (k > 0 ? at[4] : at[3]);
+                const float y3 = k < 0 ? at[3] : (k > 0 ? at[5] : at[4]);
+                dest[n] = catmullRom (y0, y1, y2, y3, fraction[n]);
+            }
+            return;
+        }
+
         for (int n = 0; n < count; ++n)
         {
             // Four in a row from the first neighbour: the guard behind the end holds the wrap.
@@ -239,9 +273,9 @@ public:
         assert (count >= 0 && static_cast<size_t> (count) <= length());
         const auto total = static_cast<size_t> (count);
         const size_t first = std::min (total, length() - writeIndex);
-        std::memcpy (buffer.data() + writeIndex, source, first * sizeof (float));
+        copyShort (buffer.data() + writeIndex, source, first);
         if (first < total)
-            std::memcpy (buffer.data(), source + first, (total - first) * sizeof (float));   // across the end
+            copyShort (buffer.data(), source + first, total - first);   // across the end
         // The start's copy behind the end, where the run wrote the start.
         if (first < total || writeIndex < guard)
             std::memcpy (buffer.data() + length(), buffer.data(), guard * sizeof (float));
@@ -282,8 +316,20 @@ private:
         const size_t from = start & mask;
         const auto total = static_cast<size_t> (count);
         const size_t first = std::min (total, length() - from);
-        std::memcpy (dest, buffer.data() + from, first * sizeof (float));
-        std::memcpy (dest + first, buffer.data(), (total - first) * sizeof (float));
+        copyShort (dest, buffer.data() + from, first);
+        copyShort (dest + first, buffer.data(), total - first);
+    }
+
+    /** A run's copy (at most a few dozen samples), inline four at a time: a library call costs
+        more than the copy itself at these lengths (the DSP is built so that GCC does not turn
+        such loops back into calls). Source and destination do not overlap. */
+    static void copyShort (float* dest, const float* source, size_t count) noexcept
+    {
+        size_t i = 0;
+        for (; i + 4 <= count; i += 4)
+            Float4::load (source + i).store (dest + i);
+        for (; i < count; ++i)
+            dest[i] = source[i];
     }
 
     // Negative positions wrap into the buffer through the mask.

@@ -154,15 +154,14 @@ float ReverbEngine::runAlgorithm (Algorithm& algorithm, int index, int numSample
         return 0.0f;
     }
 
-    float peak = 0.0f;
     for (size_t i = 0; i < static_cast<size_t> (numSamples); ++i)
     {
-        const float l = algorithmOutLeft[i] * gain, r = algorithmOutRight[i] * gain;
-        wetLeft[i] += l;
-        wetRight[i] += r;
-        peak = std::max (peak, std::max (std::abs (l), std::abs (r)));
+        wetLeft[i] += algorithmOutLeft[i] * gain;
+        wetRight[i] += algorithmOutRight[i] * gain;
     }
-    return peak;
+    // A positive gain keeps the order of magnitudes through its rounding: the largest scaled
+    // sample is the largest sample scaled.
+    return largestMagnitude (algorithmOutRight.data(), numSamples, largestMagnitude (algorithmOutLeft.data(), numSamples, 0.0f)) * gain;
 }
 
 void ReverbEngine::runAlgorithms (int numSamples, int selected, const AlgorithmParameters& algorithmParameters) noexcept

@@ -295,6 +295,14 @@ void ClashCut::cutBothChannels (const std::vector<float>& wetInLeft, const std::
     const auto n = static_cast<size_t> (fftSize);
     const auto start = static_cast<size_t> (ringPosition);
     const size_t untilWrap = n - start;   // the frame starts at the oldest sample and wraps once
+    if (! anyBinCut && ! tailShown)
+    {
+        addUncut (wetInLeft, wetInRight, wetOutLeft, wetOutRight, start);
+        // With every gain 1 the measured reduction is 0 dB: the read-out falls toward it.
+        clashCutDb += (0.0f - clashCutDb) * 0.3f;
+        return;
+    }
+
     const float* window = synthesisWindow.data();
     float* re = wetPair.re();
     float* im = wetPair.im();
@@ -308,14 +316,6 @@ void ClashCut::cutBothChannels (const std::vector<float>& wetInLeft, const std::
     {
         re[i] = wetInLeft[i - untilWrap] * window[i];
         im[i] = wetInRight[i - untilWrap] * window[i];
-    }
-
-    if (! anyBinCut && ! tailShown)
-    {
-        addUncut (wetInLeft, wetInRight, wetOutLeft, wetOutRight, start);
-        // With every gain 1 the measured reduction is 0 dB: the read-out falls toward it.
-        clashCutDb += (0.0f - clashCutDb) * 0.3f;
-        return;
     }
 
     stereoFft.forward (re, im);

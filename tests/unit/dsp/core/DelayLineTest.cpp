@@ -346,8 +346,8 @@ TEST (DelayLineRuns, CubicRunsReadWhatEachSampleWouldBeforeItsPush)
     }
 }
 
-// The modulated reads of a run: a delay that moves every sample, with any fraction, across the
-// wrap of the line; each must be the per-sample read bit for bit.
+// The modulated reads of a run: a delay that moves every sample, slowly or by leaps, with any
+// fraction, across the wrap of the line; each must be the per-sample read bit for bit.
 TEST (DelayLineRuns, MovingCubicRunsReadWhatEachSampleWouldBeforeItsPush)
 {
     const auto input = testsignals::noise (3000, 34u);
@@ -359,9 +359,14 @@ TEST (DelayLineRuns, MovingCubicRunsReadWhatEachSampleWouldBeforeItsPush)
         const int count = round % 2 == 0 ? DelayLine::maxRun : 1 + round % 7;
         float delays[DelayLine::maxRun];
         for (int n = 0; n < count; ++n)
-            // Swinging between just past the run and the far end of the line, and one past it.
-            delays[n] = static_cast<float> (count + 2) + 0.37f * static_cast<float> ((n * 29 + round * 13) % 400)
-                        + (round == 5 ? 1.0e6f : 0.0f);
+        {
+            // Every third round glides slowly across whole samples, as a modulated delay does;
+            // the others swing between just past the run and the far end of the line, and one
+            // round lies past it.
+            const float glide = static_cast<float> (count + 40) + 0.013f * static_cast<float> (n * (round % 5 - 2));
+            const float swing = static_cast<float> (count + 2) + 0.37f * static_cast<float> ((n * 29 + round * 13) % 400);
+            delays[n] = round % 3 == 0 ? glide : swing + (round == 5 ? 1.0e6f : 0.0f);
+        }
         float dest[DelayLine::maxRun];
         line.readCubicMovingRun (delays, count, dest);
         auto perSample = line;
