@@ -159,7 +159,7 @@ int main (int argc, char** argv)
         juce::AudioPluginFormat* format;
         juce::String identifier;
     };
-    const Kind kinds[] { { "TARNWELL ROOM (VST3)", vst3, bundle }, { "Dragonfly Room Reverb (LV2)", lv2, "urn:dragonfly:room" },
+    const Kind kinds[] { { "TARNWELL defaults: PLATE (VST3)", vst3, bundle }, { "Dragonfly Room Reverb (LV2)", lv2, "urn:dragonfly:room" },
                          { "Dragonfly Plate Reverb (LV2)", lv2, "urn:dragonfly:plate" } };
     std::printf ("\n%d instances at once: %d s of noise, %.0f s untimed for the tails, %d s of silence timed\n",
                  sessionInstances, audioSeconds, tailSeconds, audioSeconds);

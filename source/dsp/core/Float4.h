@@ -245,10 +245,19 @@ inline Float4 logSeries (Float4 m, Float4 e) noexcept
     for finite samples). */
 inline float largestMagnitude (const float* x, int numSamples, float from) noexcept
 {
-    Float4 largest = Float4::broadcast (from);
+    // Four running maxima, so that each waits on its own last result, not on the one before.
+    Float4 a = Float4::broadcast (from), b = a, c = a, d = a;
     int i = 0;
+    for (; i + 16 <= numSamples; i += 16)
+    {
+        a = Float4::max (a, Float4::abs (Float4::load (x + i)));
+        b = Float4::max (b, Float4::abs (Float4::load (x + i + 4)));
+        c = Float4::max (c, Float4::abs (Float4::load (x + i + 8)));
+        d = Float4::max (d, Float4::abs (Float4::load (x + i + 12)));
+    }
     for (; i + 4 <= numSamples; i += 4)
-        largest = Float4::max (largest, Float4::abs (Float4::load (x + i)));
+        a = Float4::max (a, Float4::abs (Float4::load (x + i)));
+    const Float4 largest = Float4::max (Float4::max (a, b), Float4::max (c, d));
     float lanes[4];
     largest.store (lanes);
     float result = lanes[0] > lanes[1] ? lanes[0] : lanes[1];

@@ -26,21 +26,40 @@ inline float tameInput (float x) noexcept
     return std::abs (x) <= std::numeric_limits<float>::max() ? limited : 0.0f;
 }
 
-inline void tameInput (float* samples, int numSamples) noexcept
+/** Tames every sample in place and returns the largest magnitude left: the engine tells a
+    silent chunk by it without another pass. */
+inline float tameInput (float* samples, int numSamples) noexcept
 {
     // Four at a time: the same selects, as the compiler does not vectorise them by itself.
     const Float4 lowest = Float4::broadcast (-inputLimit), highest = Float4::broadcast (inputLimit);
     const Float4 infinity = Float4::broadcast (std::numeric_limits<float>::infinity()), zero = Float4::broadcast (0.0f);
-    int i = 0;
-    for (; i + 4 <= numSamples; i += 4)
-    {
-        const Float4 x = Float4::load (samples + i);
+    const auto tameFour = [&] (float* at) noexcept {
+        const Float4 x = Float4::load (at);
         const Float4 limited = Float4::min (Float4::max (x, lowest), highest);
         // Only a finite sample lies below infinity: NaN compares false.
-        Float4::whereGreater (infinity, Float4::abs (x), limited, zero).store (samples + i);
+        const Float4 tamed = Float4::whereGreater (infinity, Float4::abs (x), limited, zero);
+        tamed.store (at);
+        return Float4::abs (tamed);
+    };
+    // Two running maxima, so that each waits on its own last result only.
+    Float4 largestEven = zero, largestOdd = zero;
+    int i = 0;
+    for (; i + 8 <= numSamples; i += 8)
+    {
+        largestEven = Float4::max (largestEven, tameFour (samples + i));
+        largestOdd = Float4::max (largestOdd, tameFour (samples + i + 4));
     }
+    for (; i + 4 <= numSamples; i += 4)
+        largestEven = Float4::max (largestEven, tameFour (samples + i));
+    float lanes[4];
+    Float4::max (largestEven, largestOdd).store (lanes);
+    float largest = std::max (std::max (lanes[0], lanes[1]), std::max (lanes[2], lanes[3]));
     for (; i < numSamples; ++i)
+    {
         samples[i] = tameInput (samples[i]);
+        largest = std::max (largest, std::abs (samples[i]));
+    }
+    return largest;
 }
 
 /** True when every sample is finite. Looks at the exponent bits only, so it is exact, needs no

@@ -77,7 +77,7 @@ bool OutputStage::process (float* left, float* right, const Wet& wet, int numSam
     return finite;
 }
 
-void OutputStage::processDryOnly (float* left, float* right, int numSamples) noexcept
+void OutputStage::processDryOnly (float* left, float* right, int numSamples, float largestLeft, float largestRight) noexcept
 {
     snapToTargets();
     // mixSettledRun's sum with the wet's term exactly 0.
@@ -88,9 +88,11 @@ void OutputStage::processDryOnly (float* left, float* right, int numSamples) noe
             left[i] = dryGain * left[i] * outputGain;
             right[i] = dryGain * right[i] * outputGain;
         }
+        largestLeft = largestMagnitude (left, numSamples, 0.0f);
+        largestRight = largestMagnitude (right, numSamples, 0.0f);
     }
-    peaks.left = largestMagnitude (left, numSamples, peaks.left);
-    peaks.right = largestMagnitude (right, numSamples, peaks.right);
+    peaks.left = std::max (peaks.left, largestLeft);
+    peaks.right = std::max (peaks.right, largestRight);
 }
 
 void OutputStage::smoothRun (int count) noexcept

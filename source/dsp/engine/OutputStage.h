@@ -42,8 +42,9 @@ public:
         came out non-finite; those samples are silenced before the peaks are taken. */
     bool process (float* left, float* right, const Wet& wet, int numSamples) noexcept;
     /** process() with a wet of exact zeros, for an engine at rest: the dry at its gain and
-        the output gain, every smoother landed first. */
-    void processDryOnly (float* left, float* right, int numSamples) noexcept;
+        the output gain, every smoother landed first. largestLeft and largestRight are the
+        largest magnitudes of the samples given (so unity gains need no pass for the peaks). */
+    void processDryOnly (float* left, float* right, int numSamples, float largestLeft, float largestRight) noexcept;
 
     /** How much of SMART's cleaned wet is heard now, 0..1. */
     float getSmartBlend() const noexcept { return smartBlend; }

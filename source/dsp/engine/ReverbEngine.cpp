@@ -204,9 +204,6 @@ namespace
 {
 int firstSampleAbove (const float* left, const float* right, int numSamples, float level) noexcept
 {
-    // At rest nearly every chunk is silent throughout: one pass that vectorises tells.
-    if (! (largestMagnitude (right, numSamples, largestMagnitude (left, numSamples, 0.0f)) > level))
-        return numSamples;
     for (int i = 0; i < numSamples; ++i)
         if (std::abs (left[i]) > level || std::abs (right[i]) > level)
             return i;
@@ -251,14 +248,15 @@ void ReverbEngine::moveFades (int numSamples, int selected) noexcept
     }
 }
 
-void ReverbEngine::rest (float* left, float* right, int numSamples, const EngineParameters& p, float preDelaySamples) noexcept
+void ReverbEngine::rest (float* left, float* right, int numSamples, const EngineParameters& p, float preDelaySamples,
+                         float largestLeft, float largestRight) noexcept
 {
     // Fades and switch-offs are bookkeeping the next block's decisions read: they move now.
     moveFades (numSamples, p.type);
     restPreDelaySamples = preDelaySamples;
     restedSamples += numSamples;
     analyserPausedSamples += numSamples;
-    outputStage.processDryOnly (left, right, numSamples);
+    outputStage.processDryOnly (left, right, numSamples, largestLeft, largestRight);
 }
 
 void ReverbEngine::catchUpRest() noexcept
@@ -406,8 +404,8 @@ void ReverbEngine::process (float* left, float* right, int numSamples, const Eng
     // Whatever the host sends, the DSP below sees values inside their ranges and finite input
     // within +60 dBFS; a non-finite sample is taken as silence, in the dry path too.
     const EngineParameters p = withinRanges (parameters);
-    tameInput (left, numSamples);
-    tameInput (right, numSamples);
+    const float largestLeft = tameInput (left, numSamples);
+    const float largestRight = tameInput (right, numSamples);
 
     // With SMART on the cleaned wet comes back one analysis frame late: take that off the line.
     float preDelaySamples = p.preDelay * 0.001f * static_cast<float> (sampleRate);
@@ -419,12 +417,17 @@ void ReverbEngine::process (float* left, float* right, int numSamples, const Eng
     int start = 0;
     if (resting)
     {
+        // At rest nearly every chunk is silent throughout, which the taming has measured.
+        if (! (std::max (largestLeft, largestRight) > silentPeak))
+        {
+            rest (left, right, numSamples, p, preDelaySamples, largestLeft, largestRight);
+            return;
+        }
         // Waking takes the first sample above silence and everything after it.
         start = firstSampleAbove (left, right, numSamples, silentPeak);
         if (start > 0)
-            rest (left, right, start, p, preDelaySamples);
-        if (start == numSamples)
-            return;
+            rest (left, right, start, p, preDelaySamples, largestMagnitude (left, start, 0.0f),
+                  largestMagnitude (right, start, 0.0f));
         catchUpRest();
         resting = false;
         quietSamples = 0;

@@ -93,9 +93,10 @@ private:
     void runWetPath (float* left, float* right, int numSamples, const EngineParameters& parameters,
                      float preDelaySamples) noexcept;
     /** numSamples of rest: the dry path alone; the time is only counted, and everything else
-        is moved on by it in one step when the engine wakes or a setting changes. */
-    void rest (float* left, float* right, int numSamples, const EngineParameters& parameters,
-               float preDelaySamples) noexcept;
+        is moved on by it in one step when the engine wakes or a setting changes. largestLeft
+        and largestRight are the largest magnitudes of the samples given. */
+    void rest (float* left, float* right, int numSamples, const EngineParameters& parameters, float preDelaySamples,
+               float largestLeft, float largestRight) noexcept;
     /** Moves every part on by the rest counted so far (exact: moving on by a and then by b
         lands where moving on by a + b does, as long as no target changes in between). */
     void catchUpRest() noexcept;
