@@ -89,7 +89,7 @@ void ClashCut::prepare (int order, float newBinWidth, double framePeriod)
     wetPair.resize (n);
     for (auto* perBin : { &tailPower, &cutDb, &binGain, &bandWeight })
         perBin->assign (static_cast<size_t> (numBins), 0.0f);
-    for (auto* map : { &roughness, &protection, &heldProtection })
+    for (auto* map : { &roughness, &protection, &heldProtection, &withdrawn })
         map->assign (static_cast<size_t> (numBins + 2), 0.0f);
 
     maxBin = std::min (static_cast<int> (highestCutHz / binWidth), numBins - 2);
@@ -110,13 +110,14 @@ void ClashCut::prepare (int order, float newBinWidth, double framePeriod)
 
 void ClashCut::reset() noexcept
 {
-    for (auto* v : { &tailPower, &roughness, &protection, &heldProtection, &cutDb })
+    for (auto* v : { &tailPower, &roughness, &protection, &heldProtection, &withdrawn, &cutDb })
         std::fill (v->begin(), v->end(), 0.0f);
     std::fill (binGain.begin(), binGain.end(), 1.0f);
     maxCutSmoothed = 0.0f;
     anyBinCut = false;
     gainsAreUnity = true;
     mapsClear = true;
+    anyWithdrawn = false;
 }
 
 TARNWELL_ALSO_FOR_AVX2
@@ -128,6 +129,9 @@ void ClashCut::buildClashMask (const SmartPartials& partials, float maxCutDb) no
     {
         std::fill (roughness.begin(), roughness.end(), 0.0f);
         std::fill (protection.begin(), protection.end(), 0.0f);
+        if (anyWithdrawn)
+            std::fill (withdrawn.begin(), withdrawn.end(), 0.0f);
+        anyWithdrawn = false;
         for (int i = 0; i < partials.getNumPartials(); ++i)
             addPartial (partials, i);
         mapsClear = ! anyPartial;
@@ -138,9 +142,18 @@ void ClashCut::buildClashMask (const SmartPartials& partials, float maxCutDb) no
         maxCutSmoothed = maxCutDb;
 
     // Protection lingers after a partial disappears, but not across a change of note: the
-    // lingering protection belongs to the old one.
+    // lingering protection belongs to the old one. Nor where a partial is found to be the old
+    // note's own later in the hand-over: its release would otherwise keep its place protected
+    // for as long again.
     if (partials.hasNoteChanged())
+    {
         std::copy (protection.begin(), protection.end(), heldProtection.begin());
+    }
+    else if (anyWithdrawn)
+    {
+        for (size_t bin = 0; bin < heldProtection.size(); ++bin)
+            heldProtection[bin] = withdrawn[bin] > 0.0f ? protection[bin] : heldProtection[bin];
+    }
 
     if (anyPartial || anyBinCut)
     {
@@ -174,7 +187,10 @@ void ClashCut::addPartial (const SmartPartials& partials, int i) noexcept
     // Right next to the partial, where its own vibrato wanders, it roughens the tail by the
     // weight it is shown with; beyond its protected width by the gentler clash weight.
     addRoughness (p, curveScale, first, last, partials.getPartialWeight (i), w);
-    addProtection (protectionFor (partials, i, w), first, last);
+    const Protection where = protectionFor (partials, i, w);
+    if (where.withdrawn)
+        withdrawProtection (where.hz);
+    addProtection (where, first, last);
 }
 
 void ClashCut::addRoughness (float partialHz, float curveScale, int first, int last, float nearWeight, float farWeight) noexcept
@@ -225,7 +241,7 @@ ClashCut::Protection ClashCut::protectionFor (const SmartPartials& partials, int
     const float newPartialHz = std::max (std::round (partialHz / newNoteHz), 1.0f) * newNoteHz;
     if (std::abs (partialHz - newPartialHz) < protectedWidthHz)
         return { newPartialHz, depth };
-    return { partialHz, 0.0f };
+    return { partialHz, 0.0f, true };
 }
 
 void ClashCut::addProtection (Protection where, int first, int last) noexcept
@@ -243,6 +259,17 @@ void ClashCut::addProtection (Protection where, int first, int last) noexcept
         const float nearness = std::clamp ((protectedWidthHz - x) / binWidth, 0.0f, 1.0f);
         protection[static_cast<size_t> (b)] = std::max (protection[static_cast<size_t> (b)], where.depth * nearness);
     }
+}
+
+void ClashCut::withdrawProtection (float hz) noexcept
+{
+    anyWithdrawn = true;
+    const float centre = hz / binWidth;
+    const int from = std::max (static_cast<int> (centre) - protectedReachBins, 0);
+    const int to = std::min (static_cast<int> (centre) + protectedReachBins + 1, numBins - 1);
+    for (int b = from; b <= to; ++b)
+        if (std::abs (static_cast<float> (b) * binWidth - hz) < protectedWidthHz)
+            withdrawn[static_cast<size_t> (b)] = 1.0f;
 }
 
 bool ClashCut::updateCuts() noexcept

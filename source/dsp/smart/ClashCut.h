@@ -61,11 +61,13 @@ public:
 private:
     friend struct SmartAnalyserProbe;   // white-box access for the unit tests
 
-    /** Where a partial protects the tail, and how deeply (0 to 1). */
+    /** Where a partial protects the tail, and how deeply (0 to 1); withdrawn when it is the
+        old note's own at a hand-over, whose place keeps nothing of its protection. */
     struct Protection
     {
         float hz;
         float depth;
+        bool withdrawn = false;
     };
 
     // The steps of buildClashMask.
@@ -75,6 +77,8 @@ private:
     void addRoughness (float partialHz, float curveScale, int first, int last, float nearWeight, float farWeight) noexcept;
     Protection protectionFor (const SmartPartials& partials, int i, float clashWeight) const noexcept;
     void addProtection (Protection where, int first, int last) noexcept;
+    /** Marks the protected width around hz as withdrawn for this frame. */
+    void withdrawProtection (float hz) noexcept;
     /** Moves each bin's cut toward what its roughness and protection ask; returns whether any
         bin is cut. */
     bool updateCuts() noexcept;
@@ -105,6 +109,10 @@ private:
     // tail's amplitude (the RMS of the two channels) where it is shown.
     std::vector<float> tailPower;
     std::vector<float> roughness, protection, heldProtection;
+    // 1 where an old note's own partial lies in this frame of a hand-over, else 0; anyWithdrawn
+    // says whether any bin is 1.
+    std::vector<float> withdrawn;
+    bool anyWithdrawn = false;
     std::vector<float> cutDb, binGain, bandWeight;
 
     float maxCutSmoothed = 0.0f;

@@ -53,7 +53,8 @@ float NoteChangeTracker::refinePitch (float roughHz, const float* partialHz, con
     return weight > 0.0f ? weightedHz / weight : roughHz;
 }
 
-bool NoteChangeTracker::update (float fundamentalHz, const float* partialHz, const float* partialAmp, int numPartials) noexcept
+bool NoteChangeTracker::update (float fundamentalHz, const float* partialHz, const float* partialAmp, int numPartials,
+                                bool partialBegan) noexcept
 {
     if (handoverLeft > 0)
         --handoverLeft;
@@ -112,6 +113,11 @@ bool NoteChangeTracker::update (float fundamentalHz, const float* partialHz, con
     if (handoverLeft > 0 && std::abs (centsBetween (hz, previousNoteHz)) <= sameNoteCents)
         return false;   // the note just left, still sounding in its release
 
+    if (! partialBegan)
+    {
+        startNote();
+        return false;
+    }
     previousNoteHz = noteHz;
     startNote();
     handoverLeft = handoverFrames;

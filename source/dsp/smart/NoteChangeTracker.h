@@ -29,10 +29,14 @@ public:
     void reset() noexcept;
 
     /** One analysis frame: the fundamental confirmed in it (0 when none was) and the partials
-        found in it, frequency and amplitude, which refine that fundamental.
+        found in it, frequency and amplitude, which refine that fundamental; and whether a
+        partial began lately. A new pitch without a partial that began with it is the same
+        notes heard another way (a chord's root found on another of its tones): it is taken
+        on as the note held without a change.
         Returns true in the frame that confirms a new note. */
-    bool update (float fundamentalHz, const float* partialHz, const float* partialAmp, int numPartials) noexcept;
-    bool update (float fundamentalHz) noexcept { return update (fundamentalHz, nullptr, nullptr, 0); }
+    bool update (float fundamentalHz, const float* partialHz, const float* partialAmp, int numPartials,
+                 bool partialBegan = true) noexcept;
+    bool update (float fundamentalHz, bool partialBegan = true) noexcept { return update (fundamentalHz, nullptr, nullptr, 0, partialBegan); }
 
     bool isHandingOver() const noexcept { return handoverLeft > 0; }
     float getNoteHz() const noexcept { return noteHz; }

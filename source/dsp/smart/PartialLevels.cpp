@@ -34,10 +34,11 @@ void PartialLevels::reset() noexcept
     std::fill (before.begin(), before.end(), 0.0f);
     std::fill (followedPeak.begin(), followedPeak.end(), 0.0f);
     newest = 0;
+    partialBegun = false;
 }
 
 TARNWELL_ALSO_FOR_AVX2
-void PartialLevels::follow (const std::vector<float>& dryMagnitude) noexcept
+void PartialLevels::follow (const std::vector<float>& dryMagnitude, float quietestOnset) noexcept
 {
     // A window back: the frame that shares no sample with this one.
     const float* then = frames.data() + ((newest - (windowBack - 1) + framesKept) % framesKept) * numBins;
@@ -45,15 +46,19 @@ void PartialLevels::follow (const std::vector<float>& dryMagnitude) noexcept
     const float* peak = followedPeak.data();
     float* next = nextFollowedPeak.data();
     const auto last = static_cast<size_t> (numBins - 1);
+    // Counted rather than compared, so that the loop still runs four bins at a time.
+    int onsets = 0;
     for (size_t b = 1; b < last; ++b)
     {
         const float wasThere = std::max (std::max (then[b - 1], then[b]), then[b + 1]);
         const float onsetPeak = level[b] > onsetRise * wasThere ? level[b] : 0.0f;
+        onsets += static_cast<int> (onsetPeak > quietestOnset);
         // Vibrato carries a partial to the bin beside it.
         const float followed = std::max (std::max (std::max (peak[b - 1], peak[b]), peak[b + 1]), onsetPeak);
         next[b] = followed > 0.0f && level[b] >= followedUntilBelowPeak * followed ? std::max (followed, level[b]) : 0.0f;
     }
     std::swap (followedPeak, nextFollowedPeak);
+    partialBegun = onsets > 0;
 }
 
 void PartialLevels::push (const std::vector<float>& dryMagnitude) noexcept

@@ -20,8 +20,9 @@ public:
     void reset() noexcept;
 
     /** Follows the partials into the frame being analysed (at least numBins amplitudes); call
-        before asking isFollowed of it. */
-    void follow (const std::vector<float>& dryMagnitude) noexcept;
+        before asking isFollowed of it. Partials that begin at or below quietestOnset are not
+        counted by hasPartialBegun. */
+    void follow (const std::vector<float>& dryMagnitude, float quietestOnset) noexcept;
 
     /** Keeps the frame just analysed. */
     void push (const std::vector<float>& dryMagnitude) noexcept;
@@ -33,6 +34,9 @@ public:
     /** The level a partial at hz had before the last change: the largest of its bin and the two
         beside it (vibrato moves it by a bin). 0 before any change or beyond the bins kept. */
     float levelBefore (float hz) const noexcept;
+
+    /** Whether a partial above quietestOnset began in the frame last followed. */
+    bool hasPartialBegun() const noexcept { return partialBegun; }
 
     /** Whether a partial at bin is followed: it began with a note and has not fallen 3 dB
         below its peak since. */
@@ -58,6 +62,7 @@ private:
     std::vector<float> before;
     // Per bin, the peak level of the partial followed there since its onset, 0 where none is.
     std::vector<float> followedPeak, nextFollowedPeak;
+    bool partialBegun = false;
 };
 
 } // namespace tarnwell

@@ -72,6 +72,11 @@ constexpr float gateToConfirm = 0.6f;
 constexpr float tonalityToConfirm = 0.35f;
 // A note stays current for about 350 ms after the last frame that confirmed it.
 constexpr double pitchHoldSeconds = 0.35;
+// A new note shows itself in a partial that begins with it no more than 30 dB below the frame's
+// largest bin, within a pitch hold before the change is confirmed (which may take that long when
+// the pitch passes through another one first); a chord's root that moves to another of its
+// tones, or a choir's beating, brings none so loud.
+constexpr float onsetBelowLargest = 0.03f;
 
 // Pitch candidates lie a 48th of an octave (25 cents) apart.
 constexpr int candidatesPerOctave = 48;
@@ -204,6 +209,7 @@ void SmartPartials::reset() noexcept
     holdFrames = 0;
     noteTracker.reset();
     noteChanged = false;
+    framesSinceOnset = pitchHoldFrames + 1;
     levels.reset();
 }
 
@@ -213,8 +219,10 @@ void SmartPartials::detect (const std::vector<float>& dryMagnitude) noexcept
     const float flatness = spectralFlatness (dryMagnitude, firstBin, lastFlatnessBin);
     tonality = std::clamp ((tonelessFlatness - flatness) / flatnessSpanToTonal, 0.0f, 1.0f);
 
-    levels.follow (dryMagnitude);
-    const float threshold = std::max (quietestPartial, lowestPartialBelowLargest * largestMagnitude (dryMagnitude, firstBin, lastBin));
+    const float largest = largestMagnitude (dryMagnitude, firstBin, lastBin);
+    levels.follow (dryMagnitude, std::max (quietestPartial, onsetBelowLargest * largest));
+    framesSinceOnset = levels.hasPartialBegun() ? 0 : std::min (framesSinceOnset + 1, pitchHoldFrames + 1);
+    const float threshold = std::max (quietestPartial, lowestPartialBelowLargest * largest);
     const int numPeaks = keepPeaksStandingOut (dryMagnitude, findPeaks (dryMagnitude, threshold));
     numPartials = 0;
     for (int p = 0; p < numPeaks; ++p)
@@ -222,7 +230,8 @@ void SmartPartials::detect (const std::vector<float>& dryMagnitude) noexcept
 
     const float gate = weighPartials();
     const bool confirmed = gate > gateToConfirm && tonality > tonalityToConfirm && numPartials > 0 && findFundamental (dryMagnitude);
-    noteChanged = noteTracker.update (confirmed ? noteHz : 0.0f, partialHz.data(), partialAmp.data(), numPartials);
+    noteChanged = noteTracker.update (confirmed ? noteHz : 0.0f, partialHz.data(), partialAmp.data(), numPartials,
+                                      framesSinceOnset <= pitchHoldFrames);
     if (noteChanged)
         levels.freezeLevelBefore();
     levels.push (dryMagnitude);

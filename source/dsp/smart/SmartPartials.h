@@ -103,6 +103,8 @@ private:
     // nothing that the new note does not share.
     NoteChangeTracker noteTracker;
     bool noteChanged = false;
+    // Frames since a partial began (PartialLevels' onset), counted up to one past a pitch hold.
+    int framesSinceOnset = 0;
     PartialLevels levels;
 
     // Pitch candidates a 48th of an octave apart from 70 Hz up to 1 kHz, each scored on the

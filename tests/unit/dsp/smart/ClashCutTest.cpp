@@ -154,6 +154,38 @@ TEST (ClashCut, AtANoteChangeTheOldNotesPartialsKeepNothingOfTheirOwn)
     EXPECT_GT (Probe::heldProtection (handingOver, newFundamentalBin), 0.9f) << "within a note, protection lingers";
 }
 
+TEST (ClashCut, AnOldNotesPartialFoundLaterInTheHandOverLeavesNoLingeringProtection)
+{
+    // The old note's second harmonic protected its place until the frame before it is found
+    // to be the old note's own (the change was confirmed while it hid in a louder partial's
+    // lobe): from that frame its place keeps none of it, rather than for the hold of 220 ms.
+    const float oldNoteHz = 440.0f, newNoteHz = 466.16f;
+    const int oldSecondBin = 37, newSecondBin = 40;
+    tarnwell::SmartAnalyser analyser;
+    analyser.prepare (rate);
+    analyser.maxCutDb = 20.0f;
+    Probe::setPartials (analyser, { { newNoteHz, 1.0f }, { 2.0f * oldNoteHz, 0.7f } });
+    settle (analyser);
+    ASSERT_FLOAT_EQ (Probe::heldProtection (analyser, oldSecondBin), 1.0f);
+
+    auto& tracker = Probe::noteTracker (analyser);
+    for (int f = 0; f < 3; ++f)
+        tracker.update (oldNoteHz);
+    for (int f = 0; f < 3; ++f)
+        tracker.update (newNoteHz);
+    ASSERT_TRUE (tracker.isHandingOver());
+    Probe::setLevelBefore (analyser, 2.0f * oldNoteHz, 0.1f);
+    Probe::setPartials (analyser, { { newNoteHz, 1.0f }, { 2.0f * newNoteHz, 0.7f }, { 2.0f * oldNoteHz, 0.7f } });
+    Probe::buildClashMask (analyser);
+    EXPECT_FLOAT_EQ (Probe::heldProtection (analyser, oldSecondBin), 0.0f);
+    EXPECT_FLOAT_EQ (Probe::heldProtection (analyser, newSecondBin), 1.0f);
+
+    // A partial that is not the old note's keeps its lingering protection in the hand-over.
+    Probe::setPartials (analyser, { { newNoteHz, 1.0f } });
+    Probe::buildClashMask (analyser);
+    EXPECT_GT (Probe::heldProtection (analyser, newSecondBin), 0.9f);
+}
+
 TEST (ClashCut, AtANoteChangeAPartialThatRoseWithTheNewNotesKeepsItsTailOnTheOldSeries)
 {
     // A minor to B-flat major: the new D's third harmonic (880 Hz, a little flat of it in equal

@@ -102,6 +102,28 @@ TEST (NoteChangeTracker, HandsOverForOnePitchHoldAndRemembersBothNotes)
     EXPECT_EQ (tracker.getNoteHz(), 0.0f);
 }
 
+TEST (NoteChangeTracker, AnotherPitchWithoutANewPartialIsTheSameNotesHeardAnotherWay)
+{
+    // A held chord whose root is found on another of its tones: nothing began, so the pitch is
+    // taken on without a hand-over, and a real change later hands over from it.
+    const float chordRoot = 110.0f, otherRoot = 82.4f, nextRoot = 116.5f;
+    tarnwell::NoteChangeTracker tracker;
+    tracker.prepare (handoverFrames);
+    for (int f = 0; f < 5; ++f)
+        tracker.update (chordRoot, false);
+    for (int f = 0; f < 5; ++f)
+        EXPECT_FALSE (tracker.update (otherRoot, false)) << "frame " << f;
+    EXPECT_FALSE (tracker.isHandingOver());
+    EXPECT_NEAR (tracker.getNoteHz(), otherRoot, 0.01f);
+
+    bool changed = false;
+    for (int f = 0; f < 3; ++f)
+        changed = tracker.update (nextRoot, true);
+    EXPECT_TRUE (changed);
+    EXPECT_TRUE (tracker.isHandingOver());
+    EXPECT_NEAR (tracker.getPreviousNoteHz(), otherRoot, 0.01f);
+}
+
 TEST (NoteChangeTracker, RefinesThePitchFromThePartialsOnItsSeries)
 {
     struct Case

@@ -83,7 +83,7 @@ struct Case
 const std::vector<Case> cases {
     { Instrument::organ, Step::toBFlatMajor, 12.0, -0.5, 9.8, -0.75 },
     { Instrument::strings, Step::toBFlatMajor, 12.0, -0.5, 12.0, -0.65 },
-    { Instrument::choir, Step::toBFlatMajor, 12.0, -0.5, 9.4, -1.95 },
+    { Instrument::choir, Step::toBFlatMajor, 12.0, -0.5, 9.4, -1.5 },
     { Instrument::organ, Step::everyVoiceUp, 12.0, -0.5, 12.0, -0.5 },
     { Instrument::strings, Step::everyVoiceUp, 12.0, -0.5, 4.4, -0.85 },
     { Instrument::choir, Step::everyVoiceUp, 12.0, -0.5, 6.2, -1.85 },
