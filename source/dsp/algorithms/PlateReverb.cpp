@@ -332,13 +332,13 @@ void PlateReverb::processRun (const float* inLeft, const float* inRight, float* 
     float* const outputs[2] { outLeft, outRight };
     for (size_t side = 0; side < 2; ++side)
     {
-        float sum[maxRun] {}, tapRead[maxRun];
+        float sum[maxRun];
+        for (int n = 0; n < count; ++n)
+            sum[n] = 0.0f;
         for (size_t t = 0; t < numTapsPerSide; ++t)
         {
             const auto& tap = outputTaps[side][t];
-            tankLine (tap.line).readLinearRunAfterPush (stillOutputReads[side][t], count, tapRead);
-            for (int n = 0; n < count; ++n)
-                sum[n] += tap.sign * tapRead[n];
+            tankLine (tap.line).addLinearRunAfterPush (stillOutputReads[side][t], count, tap.sign, sum);
         }
         for (int n = 0; n < count; ++n)
             outputs[side][n] = outputGain * sum[n];

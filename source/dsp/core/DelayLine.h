@@ -240,6 +240,18 @@ public:
             dest[n] = points[n + 1] + (points[n] - points[n + 1]) * f;
     }
 
+    /** sum[n] += sign x what readLinearRunAfterPush (tap) gives for sample n: for output taps
+        summed straight into their mix, without a pass through a buffer of their own. */
+    void addLinearRunAfterPush (const LinearTap& tap, int count, float sign, float* sum) const noexcept
+    {
+        assert (count >= 0 && count <= maxRun && static_cast<size_t> (count) + tap.whole < length());
+        float scratch[maxRun + 1];
+        const float* points = inARow (writeIndex - static_cast<size_t> (count) - tap.whole, count + 1, scratch);
+        const float f = tap.fraction;
+        for (int n = 0; n < count; ++n)
+            sum[n] += sign * (points[n + 1] + (points[n] - points[n + 1]) * f);
+    }
+
     /** Where a read `ahead` samples from now starts counting back from, for callers that work
         out several lines' read positions side by side. */
     float positionAhead (size_t ahead) const noexcept { return static_cast<float> ((writeIndex + ahead) & mask); }

@@ -113,6 +113,32 @@ void ReverbEngine::updateTargets (const EngineParameters& p, int selected, float
         fade[t] = 1.0f;
 }
 
+namespace
+{
+/** sum[i] += x[i] * gain, returning the largest |x[i]| on the way: one pass instead of two. */
+float addScaledMeasuring (const float* x, float gain, float* sum, int numSamples) noexcept
+{
+    const Float4 g = Float4::broadcast (gain);
+    Float4 largest = Float4::broadcast (0.0f);
+    int i = 0;
+    for (; i + 4 <= numSamples; i += 4)
+    {
+        const Float4 v = Float4::load (x + i);
+        (Float4::load (sum + i) + v * g).store (sum + i);
+        largest = Float4::max (largest, Float4::abs (v));
+    }
+    float lanes[4];
+    largest.store (lanes);
+    float result = std::max (std::max (lanes[0], lanes[1]), std::max (lanes[2], lanes[3]));
+    for (; i < numSamples; ++i)
+    {
+        sum[i] += x[i] * gain;
+        result = std::max (result, std::abs (x[i]));
+    }
+    return result;
+}
+} // namespace
+
 template <typename Algorithm>
 float ReverbEngine::runAlgorithm (Algorithm& algorithm, int index, int numSamples, float fadeTarget,
                                   const AlgorithmParameters& algorithmParameters) noexcept
@@ -122,8 +148,16 @@ float ReverbEngine::runAlgorithm (Algorithm& algorithm, int index, int numSample
     float f = fade[a];
 
     // The fade acts on the input, so a deselected tail keeps ringing. Once it has arrived, the
-    // step below is zero and the fade a plain gain.
-    if (f == fadeTarget)
+    // step below is zero and the fade a plain gain, and a gain of exactly 1 changes no sample:
+    // the algorithm then reads the pre-delayed input itself.
+    const float* inLeft = algorithmInLeft.data();
+    const float* inRight = algorithmInRight.data();
+    if (f == fadeTarget && f == 1.0f)
+    {
+        inLeft = preDelayedLeft.data();
+        inRight = preDelayedRight.data();
+    }
+    else if (f == fadeTarget)
     {
         for (size_t i = 0; i < static_cast<size_t> (numSamples); ++i)
         {
@@ -142,8 +176,7 @@ float ReverbEngine::runAlgorithm (Algorithm& algorithm, int index, int numSample
     }
     fade[a] = f;
 
-    algorithm.processBlock (algorithmInLeft.data(), algorithmInRight.data(), algorithmOutLeft.data(),
-                            algorithmOutRight.data(), numSamples);
+    algorithm.processBlock (inLeft, inRight, algorithmOutLeft.data(), algorithmOutRight.data(), numSamples);
 
     if (! allFinite (algorithmOutLeft.data(), numSamples) || ! allFinite (algorithmOutRight.data(), numSamples))
     {
@@ -154,14 +187,11 @@ float ReverbEngine::runAlgorithm (Algorithm& algorithm, int index, int numSample
         return 0.0f;
     }
 
-    for (size_t i = 0; i < static_cast<size_t> (numSamples); ++i)
-    {
-        wetLeft[i] += algorithmOutLeft[i] * gain;
-        wetRight[i] += algorithmOutRight[i] * gain;
-    }
     // A positive gain keeps the order of magnitudes through its rounding: the largest scaled
     // sample is the largest sample scaled.
-    return largestMagnitude (algorithmOutRight.data(), numSamples, largestMagnitude (algorithmOutLeft.data(), numSamples, 0.0f)) * gain;
+    const float largestLeft = addScaledMeasuring (algorithmOutLeft.data(), gain, wetLeft.data(), numSamples);
+    const float largestRight = addScaledMeasuring (algorithmOutRight.data(), gain, wetRight.data(), numSamples);
+    return std::max (largestLeft, largestRight) * gain;
 }
 
 void ReverbEngine::runAlgorithms (int numSamples, int selected, const AlgorithmParameters& algorithmParameters) noexcept
