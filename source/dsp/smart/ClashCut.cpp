@@ -120,11 +120,25 @@ void ClashCut::reset() noexcept
     anyWithdrawn = false;
 }
 
+namespace
+{
+/** Whether any partial weighs enough for addPartial to put it into the maps. On toneless input
+    (noise, a cymbal) every partial weighs 0. */
+bool anyPartialWeighs (const SmartPartials& partials) noexcept
+{
+    for (int i = 0; i < partials.getNumPartials(); ++i)
+        if (! (partials.getClashWeight (i) < faintestClashWeight))
+            return true;
+    return false;
+}
+} // namespace
+
 TARNWELL_ALSO_FOR_AVX2
 void ClashCut::buildClashMask (const SmartPartials& partials, float maxCutDb) noexcept
 {
-    // Without partials the maps are all 0, and they already are when the frame before had none.
-    const bool anyPartial = partials.getNumPartials() > 0;
+    // Without partials that weigh anything the maps are all 0, and they already are when the
+    // frame before had none either.
+    const bool anyPartial = anyPartialWeighs (partials);
     if (anyPartial || ! mapsClear)
     {
         std::fill (roughness.begin(), roughness.end(), 0.0f);
