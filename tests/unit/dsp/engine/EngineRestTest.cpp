@@ -230,32 +230,53 @@ TEST (EngineRest, RestsWithoutRunningTheWetPathAndWakesOnTheFirstLoudSample)
     EXPECT_NEAR (left[100], 0.5f, 1.0e-5f) << "the onset comes through in its own sample";
 }
 
+namespace
+{
+/** Two engines, one with its analysis shown on a display and one without, played the same
+    input chunk by chunk: what only the displays use may differ, the output not by a bit. */
+struct ShownAndHidden
+{
+    ReverbEngine shown, hidden;
+
+    ShownAndHidden()
+    {
+        for (auto* e : { &shown, &hidden })
+        {
+            e->prepare (rate);
+            e->setRestAllowed (false);
+        }
+        shown.setAnalysisShown (true);
+    }
+
+    void playAndCompare (const std::vector<float>& input, const EngineParameters& p,
+                         const std::function<void (const ReverbEngine&)>& afterChunk = {})
+    {
+        std::vector<float> a = input, b = input, ar = input, br = input;
+        for (size_t offset = 0; offset < input.size(); offset += chunk)
+        {
+            const int count = static_cast<int> (std::min (input.size() - offset, static_cast<size_t> (chunk)));
+            shown.process (a.data() + offset, ar.data() + offset, count, p);
+            hidden.process (b.data() + offset, br.data() + offset, count, p);
+            if (afterChunk)
+                afterChunk (hidden);
+        }
+        EXPECT_EQ (testsignals::firstDifference (a, b), a.size());
+        EXPECT_EQ (testsignals::firstDifference (ar, br), ar.size());
+    }
+};
+} // namespace
+
 // With SMART off and nothing showing its analysis, the analysis stops; the output does not
 // change by a bit. Shown again or switched on, it runs again from the next chunk.
 TEST (EngineRest, SmartOffSkipsTheAnalysisNobodyHearsOrSees)
 {
-    const auto input = assemble (3.0, { { 0.0, burst (0.5, 1) }, { 1.0, burst (0.5, 3) } });
     EngineParameters p;
     p.smart = false;
-    ReverbEngine shown, hidden;
-    for (auto* e : { &shown, &hidden })
-    {
-        e->prepare (rate);
-        e->setRestAllowed (false);
-    }
-    shown.setAnalysisShown (true);
-
-    std::vector<float> a = input, b = input, ar = input, br = input;
-    for (size_t offset = 0; offset < input.size(); offset += chunk)
-    {
-        const int count = static_cast<int> (std::min (input.size() - offset, static_cast<size_t> (chunk)));
-        shown.process (a.data() + offset, ar.data() + offset, count, p);
-        hidden.process (b.data() + offset, br.data() + offset, count, p);
-    }
-    EXPECT_TRUE (shown.isAnalysisRunning());
+    ShownAndHidden engines;
+    engines.playAndCompare (assemble (3.0, { { 0.0, burst (0.5, 1) }, { 1.0, burst (0.5, 3) } }), p);
+    ReverbEngine& hidden = engines.hidden;
+    EXPECT_TRUE (engines.shown.isAnalysisRunning());
     EXPECT_FALSE (hidden.isAnalysisRunning());
-    EXPECT_EQ (testsignals::firstDifference (a, b), a.size());
-    EXPECT_EQ (testsignals::firstDifference (ar, br), ar.size());
 
     std::vector<float> l (chunk, 0.0f), r (chunk, 0.0f);
     hidden.setAnalysisShown (true);
@@ -280,27 +301,15 @@ TEST (EngineRest, SmartOnLeavesOutWhatOnlyTheDisplaysUse)
     const auto input = assemble (5.0, { { 0.0, lower }, { 1.5, upper }, { 3.5, burst (0.5, 5) } });
     EngineParameters p;
     p.smart = true;
-    ReverbEngine shown, hidden;
-    for (auto* e : { &shown, &hidden })
-    {
-        e->prepare (rate);
-        e->setRestAllowed (false);
-    }
-    shown.setAnalysisShown (true);
-
-    std::vector<float> a = input, b = input, ar = input, br = input;
+    ShownAndHidden engines;
     float deepestCut = 0.0f;
-    for (size_t offset = 0; offset < input.size(); offset += chunk)
-    {
-        const int count = static_cast<int> (std::min (input.size() - offset, static_cast<size_t> (chunk)));
-        shown.process (a.data() + offset, ar.data() + offset, count, p);
-        hidden.process (b.data() + offset, br.data() + offset, count, p);
+    engines.playAndCompare (input, p, [&deepestCut] (const ReverbEngine& hidden) {
         for (const float cut : hidden.getSmartAnalyser().getClashCut().getCutDbs())
             deepestCut = std::min (deepestCut, cut);
-    }
-    ASSERT_LT (deepestCut, -3.0f) << "the phrase never made SMART cut";
-    EXPECT_EQ (testsignals::firstDifference (a, b), a.size());
-    EXPECT_EQ (testsignals::firstDifference (ar, br), ar.size());
+    });
+    EXPECT_LT (deepestCut, -3.0f) << "the phrase never made SMART cut";
+    ReverbEngine& shown = engines.shown;
+    ReverbEngine& hidden = engines.hidden;
 
     tarnwell::SmartSnapshot seen;
     hidden.getSmartAnalyser().copySnapshot (seen);
