@@ -15,6 +15,14 @@ constexpr int framesKept = PartialLevels::oldestFrameBefore + 1;
 // until it falls 3 dB below its peak.
 constexpr float onsetRise = 3.98f;
 constexpr float followedUntilBelowPeak = 0.708f;
+// Once the window has filled with it (two hops to spare), a partial that never again holds its
+// level over a window (within 0.04 dB) was struck or plucked: it stays followed below that
+// while it decays by no more than 1.1 dB a window (about 25 dB/s), as a string's partials do.
+// A held note's partial holds its level, and its release or a damper takes it faster or after
+// it has held.
+constexpr float ageToJudge = static_cast<float> (PartialLevels::windowBack + 2);
+constexpr float heldOverWindow = 0.995f;
+constexpr float struckDecayOverWindow = 0.88f;
 } // namespace
 
 void PartialLevels::prepare (int newNumBins, float newBinWidth)
@@ -25,6 +33,8 @@ void PartialLevels::prepare (int newNumBins, float newBinWidth)
     before.assign (static_cast<size_t> (numBins), 0.0f);
     followedPeak.assign (static_cast<size_t> (numBins), 0.0f);
     nextFollowedPeak.assign (static_cast<size_t> (numBins), 0.0f);
+    for (auto* perBin : { &followedAge, &nextFollowedAge, &heldLevel, &nextHeldLevel })
+        perBin->assign (static_cast<size_t> (numBins), 0.0f);
     reset();
 }
 
@@ -32,32 +42,67 @@ void PartialLevels::reset() noexcept
 {
     std::fill (frames.begin(), frames.end(), 0.0f);
     std::fill (before.begin(), before.end(), 0.0f);
-    std::fill (followedPeak.begin(), followedPeak.end(), 0.0f);
+    for (auto* perBin : { &followedPeak, &followedAge, &heldLevel })
+        std::fill (perBin->begin(), perBin->end(), 0.0f);
     newest = 0;
     partialBegun = false;
 }
 
+namespace
+{
+float largestOfThree (const float* x, size_t b) noexcept
+{
+    const float below = x[b - 1], at = x[b], above = x[b + 1];
+    const float lower = below > at ? below : at;
+    return lower > above ? lower : above;
+}
+
+/** The follow of bins 1 to last - 1: each array its own restrict pointer, so that the loop runs
+    four bins at a time without a run-time test of overlap per pair. Returns how many partials
+    above quietestOnset began. */
 TARNWELL_ALSO_FOR_AVX2
+int followBins (size_t last, float quietestOnset, const float* __restrict level, const float* __restrict then,
+                const float* __restrict peak, const float* __restrict age, const float* __restrict held,
+                float* __restrict nextPeak, float* __restrict nextAge, float* __restrict nextHeld) noexcept
+{
+    // The tests are combined without a branch (bitwise, not && and ||), and partials that
+    // begin are counted rather than compared, for the same reason.
+    int onsets = 0;
+    for (size_t b = 1; b < last; ++b)
+    {
+        const float now = level[b];
+        const float onsetPeak = now > onsetRise * largestOfThree (then, b) ? now : 0.0f;
+        onsets += static_cast<int> (onsetPeak > quietestOnset);
+        // Vibrato carries a partial to the bin beside it, with what is known of it.
+        const float movedPeak = largestOfThree (peak, b);
+        const float carried = static_cast<float> (! (onsetPeak > movedPeak));   // 0 where a partial begins
+        const float followed = movedPeak > onsetPeak ? movedPeak : onsetPeak;
+        const float counted = largestOfThree (age, b) + 1.0f;
+        const float followedFor = carried * (counted < ageToJudge ? counted : ageToJudge);
+        const int judged = static_cast<int> (followedFor >= ageToJudge);
+        const float holdsNow = static_cast<float> (judged & static_cast<int> (now >= heldOverWindow * then[b]));
+        const float heldBefore = largestOfThree (held, b);
+        const float hasHeld = carried * (heldBefore > holdsNow ? heldBefore : holdsNow);
+        const int struckDecay = static_cast<int> (hasHeld == 0.0f) & judged & static_cast<int> (now >= struckDecayOverWindow * then[b]);
+        const int stays = static_cast<int> (followed > 0.0f) & (static_cast<int> (now >= followedUntilBelowPeak * followed) | struckDecay);
+        nextPeak[b] = stays != 0 ? (followed > now ? followed : now) : 0.0f;
+        nextAge[b] = stays != 0 ? followedFor : 0.0f;
+        nextHeld[b] = stays != 0 ? hasHeld : 0.0f;
+    }
+    return onsets;
+}
+} // namespace
+
 void PartialLevels::follow (const std::vector<float>& dryMagnitude, float quietestOnset) noexcept
 {
     // A window back: the frame that shares no sample with this one.
     const float* then = frames.data() + ((newest - (windowBack - 1) + framesKept) % framesKept) * numBins;
-    const float* level = dryMagnitude.data();
-    const float* peak = followedPeak.data();
-    float* next = nextFollowedPeak.data();
-    const auto last = static_cast<size_t> (numBins - 1);
-    // Counted rather than compared, so that the loop still runs four bins at a time.
-    int onsets = 0;
-    for (size_t b = 1; b < last; ++b)
-    {
-        const float wasThere = std::max (std::max (then[b - 1], then[b]), then[b + 1]);
-        const float onsetPeak = level[b] > onsetRise * wasThere ? level[b] : 0.0f;
-        onsets += static_cast<int> (onsetPeak > quietestOnset);
-        // Vibrato carries a partial to the bin beside it.
-        const float followed = std::max (std::max (std::max (peak[b - 1], peak[b]), peak[b + 1]), onsetPeak);
-        next[b] = followed > 0.0f && level[b] >= followedUntilBelowPeak * followed ? std::max (followed, level[b]) : 0.0f;
-    }
+    const int onsets = followBins (static_cast<size_t> (numBins - 1), quietestOnset, dryMagnitude.data(), then, followedPeak.data(),
+                                   followedAge.data(), heldLevel.data(), nextFollowedPeak.data(), nextFollowedAge.data(),
+                                   nextHeldLevel.data());
     std::swap (followedPeak, nextFollowedPeak);
+    std::swap (followedAge, nextFollowedAge);
+    std::swap (heldLevel, nextHeldLevel);
     partialBegun = onsets > 0;
 }
 

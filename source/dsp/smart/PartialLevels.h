@@ -8,8 +8,10 @@ namespace tarnwell
 
 /** Follows the dry spectrum per bin from frame to frame. A partial that began with a note (its
     place rose 12 dB against a whole window back) is followed, across a bin of vibrato, until it
-    falls 3 dB below its peak: a held or struck note's partial stays followed, a released one
-    drops out within a few frames. At a change of note each partial can also be judged by what
+    falls 3 dB below its peak, or, if it never held its level once the window had filled with it
+    (struck or plucked), for as long as it decays no faster than a string's partials do: a held
+    or struck note's partial stays followed, a released or damped one drops out within a few
+    frames. At a change of note each partial can also be judged by what
     its place held before: one that has risen well above it belongs to the notes just played,
     whatever pitch they are on. */
 class PartialLevels
@@ -39,7 +41,7 @@ public:
     bool hasPartialBegun() const noexcept { return partialBegun; }
 
     /** Whether a partial at bin is followed: it began with a note and has not fallen 3 dB
-        below its peak since. */
+        below its peak since, or decays as a struck string's partial. */
     bool isFollowed (int bin) const noexcept { return followedPeak[static_cast<size_t> (bin)] > 0.0f; }
 
     /** Sets the level before the change of the bins around hz (for the unit tests). */
@@ -62,6 +64,9 @@ private:
     std::vector<float> before;
     // Per bin, the peak level of the partial followed there since its onset, 0 where none is.
     std::vector<float> followedPeak, nextFollowedPeak;
+    // Per bin, the frames the partial followed there has been followed (counted up to the
+    // frame it is judged in), and 1 once it has held its level over a window, else 0.
+    std::vector<float> followedAge, nextFollowedAge, heldLevel, nextHeldLevel;
     bool partialBegun = false;
 };
 

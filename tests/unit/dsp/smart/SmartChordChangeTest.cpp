@@ -95,7 +95,7 @@ const std::vector<Case> cases {
     { Instrument::piano, Step::oneVoiceMoves, 9.0, -0.5, 9.0, -1.1 },
     { Instrument::organ, Step::chordAgain, noRemovalAsked, -0.3, noRemovalAsked, -0.9 },
     { Instrument::choir, Step::chordAgain, noRemovalAsked, -0.3, noRemovalAsked, -1.4 },
-    { Instrument::piano, Step::chordAgain, noRemovalAsked, -0.3, noRemovalAsked, -1.15 },
+    { Instrument::piano, Step::chordAgain, noRemovalAsked, -0.3, noRemovalAsked, -0.49 },
     { Instrument::piano, Step::noteUp, 9.0, -0.3, 9.0, -0.3 },
     { Instrument::electricPiano, Step::noteUp, 9.0, -0.3, 9.0, -0.3 },
     { Instrument::guitar, Step::noteUp, 9.0, -0.3, 9.0, -0.3 },

@@ -1,0 +1,65 @@
+#include "dsp/smart/PartialLevels.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// Frames a hop of 512 samples at 48 kHz apart, bins 23.4 Hz wide; one partial on bin 40.
+constexpr double hopSeconds = 512.0 / 48000.0;
+constexpr int numBins = 100, partialBin = 40;
+
+/** The partial's level in a frame: it begins at 1 in frame 0, decays at decayDbPerSecond, and
+    from releaseFrame on at releaseDbPerSecond more. */
+struct Envelope
+{
+    double decayDbPerSecond;
+    int releaseFrame;
+    double releaseDbPerSecond;
+
+    float at (int frame) const
+    {
+        const double t = frame * hopSeconds;
+        const double released = frame < releaseFrame ? 0.0 : (frame - releaseFrame) * hopSeconds;
+        return static_cast<float> (std::pow (10.0, -(decayDbPerSecond * t + releaseDbPerSecond * released) / 20.0));
+    }
+};
+
+TEST (PartialLevels, FollowsAStruckPartialAsItDecaysAndLetsAReleasedOneGo)
+{
+    constexpr int never = 100000;
+    struct Case
+    {
+        std::string what;
+        Envelope envelope;
+        int frame;        // where it is asked
+        bool followed;
+    };
+    const std::vector<Case> cases {
+        { "a held partial", { 0.0, never, 0.0 }, 150, true },
+        { "a piano's partial a second after it was struck, 15 dB down", { 15.0, never, 0.0 }, 94, true },
+        { "a slowly decaying partial, 9 dB down", { 5.0, never, 0.0 }, 170, true },
+        { "a held partial 150 ms into a sung release of 25 dB/s", { 0.0, 100, 25.0 }, 114, false },
+        { "a struck partial 50 ms after the damper", { 15.0, 60, 150.0 }, 65, false },
+        { "a partial that dies faster than a string's, 150 ms after it began", { 40.0, never, 0.0 }, 14, false },
+    };
+    for (const Case& c : cases)
+    {
+        tarnwell::PartialLevels levels;
+        levels.prepare (numBins, 23.4375f);
+        std::vector<float> frame (numBins, 0.0f);
+        for (int f = 0; f <= c.frame; ++f)
+        {
+            frame[partialBin] = c.envelope.at (f);
+            levels.follow (frame, 0.0f);
+            levels.push (frame);
+        }
+        EXPECT_EQ (levels.isFollowed (partialBin), c.followed) << c.what;
+    }
+}
+
+} // namespace
