@@ -31,6 +31,11 @@ constexpr float highFadeWidthHz = 3000.0f;
 constexpr double attackSeconds = 0.015;
 constexpr double releaseSeconds = 0.16;
 constexpr double protectionHoldSeconds = 0.22;
+// Once new partials have begun, protection that no partial has renewed since was left by the
+// notes before: it lingers only 50 ms, from a window (four frames) after they began, by when
+// the new partials have been found and renew their own places.
+constexpr double leftBehindHoldSeconds = 0.05;
+constexpr int onsetSettleFrames = 4;
 constexpr double depthSeconds = 0.05;
 
 // Partials that count for less than this in the clash map are left out.
@@ -89,7 +94,7 @@ void ClashCut::prepare (int order, float newBinWidth, double framePeriod)
     wetPair.resize (n);
     for (auto* perBin : { &tailPower, &cutDb, &binGain, &bandWeight })
         perBin->assign (static_cast<size_t> (numBins), 0.0f);
-    for (auto* map : { &roughness, &protection, &heldProtection, &withdrawn })
+    for (auto* map : { &roughness, &protection, &heldProtection, &withdrawn, &protectedSinceOnset })
         map->assign (static_cast<size_t> (numBins + 2), 0.0f);
 
     maxBin = std::min (static_cast<int> (highestCutHz / binWidth), numBins - 2);
@@ -103,6 +108,7 @@ void ClashCut::prepare (int order, float newBinWidth, double framePeriod)
     attackCoeff = static_cast<float> (1.0 - std::exp (-framePeriod / attackSeconds));
     releaseCoeff = static_cast<float> (1.0 - std::exp (-framePeriod / releaseSeconds));
     protectionDecay = static_cast<float> (std::exp (-framePeriod / protectionHoldSeconds));
+    leftBehindDecay = static_cast<float> (std::exp (-framePeriod / leftBehindHoldSeconds + framePeriod / protectionHoldSeconds));
     depthCoeff = static_cast<float> (1.0 - std::exp (-framePeriod / depthSeconds));
 
     reset();
@@ -110,7 +116,7 @@ void ClashCut::prepare (int order, float newBinWidth, double framePeriod)
 
 void ClashCut::reset() noexcept
 {
-    for (auto* v : { &tailPower, &roughness, &protection, &heldProtection, &withdrawn, &cutDb })
+    for (auto* v : { &tailPower, &roughness, &protection, &heldProtection, &withdrawn, &protectedSinceOnset, &cutDb })
         std::fill (v->begin(), v->end(), 0.0f);
     std::fill (binGain.begin(), binGain.end(), 1.0f);
     maxCutSmoothed = 0.0f;
@@ -118,6 +124,7 @@ void ClashCut::reset() noexcept
     gainsAreUnity = true;
     mapsClear = true;
     anyWithdrawn = false;
+    framesSinceOnset = onsetSettleFrames;
 }
 
 namespace
@@ -168,6 +175,8 @@ void ClashCut::buildClashMask (const SmartPartials& partials, float maxCutDb) no
         for (size_t bin = 0; bin < heldProtection.size(); ++bin)
             heldProtection[bin] = withdrawn[bin] > 0.0f ? protection[bin] : heldProtection[bin];
     }
+
+    fadeWhatWasLeftBehind (partials);
 
     if (anyPartial || anyBinCut)
     {
@@ -284,6 +293,47 @@ void ClashCut::withdrawProtection (float hz) noexcept
     for (int b = from; b <= to; ++b)
         if (std::abs (static_cast<float> (b) * binWidth - hz) < protectedWidthHz)
             withdrawn[static_cast<size_t> (b)] = 1.0f;
+}
+
+namespace
+{
+/** Bins 1 to last: marks the bins protected now as renewed, and fades the held protection of
+    those that are not by decay. Values rather than std::max's references, each array its own
+    restrict pointer and no && in the loop, so that it runs four bins at a time. */
+void fadeLeftBehind (size_t last, float decay, const float* __restrict protection, float* __restrict renewedSinceOnset,
+                     float* __restrict heldProtection) noexcept
+{
+    for (size_t bin = 1; bin <= last; ++bin)
+    {
+        const float now = protection[bin], before = renewedSinceOnset[bin], held = heldProtection[bin];
+        const float renewed = now > 0.0f ? 1.0f : before;
+        renewedSinceOnset[bin] = renewed;
+        const float faded = held * decay;
+        const float kept = faded > now ? faded : now;
+        // Left behind (1 or 0): not renewed since the onset, and held above what protects it
+        // now. Blended rather than selected, which the compiler runs four bins at a time; with
+        // weights of exactly 1 and 0 the result is exactly one of the two.
+        const float leftBehind = static_cast<float> (static_cast<int> (renewed == 0.0f) & static_cast<int> (now < held));
+        heldProtection[bin] = leftBehind * kept + (1.0f - leftBehind) * held;
+    }
+}
+} // namespace
+
+void ClashCut::fadeWhatWasLeftBehind (const SmartPartials& partials) noexcept
+{
+    if (partials.getLevels().hasPartialBegun())
+    {
+        std::fill (protectedSinceOnset.begin(), protectedSinceOnset.end(), 0.0f);
+        framesSinceOnset = 0;
+    }
+    else
+    {
+        framesSinceOnset = std::min (framesSinceOnset + 1, onsetSettleFrames);
+    }
+    const bool settled = framesSinceOnset >= onsetSettleFrames;
+    // updateCuts fades the held protection by protectionDecay on top of this.
+    const float decay = settled ? leftBehindDecay : 1.0f;
+    fadeLeftBehind (static_cast<size_t> (maxBin), decay, protection.data(), protectedSinceOnset.data(), heldProtection.data());
 }
 
 bool ClashCut::updateCuts() noexcept

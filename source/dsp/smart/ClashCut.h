@@ -84,6 +84,8 @@ private:
     bool updateCuts() noexcept;
     /** binGain from cutDb. */
     void updateGains() noexcept;
+    /** Lingering protection that no partial has renewed since new partials began fades fast. */
+    void fadeWhatWasLeftBehind (const SmartPartials& partials) noexcept;
     void addUncut (const std::vector<float>& wetInLeft, const std::vector<float>& wetInRight,
                    std::vector<float>& wetOutLeft, std::vector<float>& wetOutRight, size_t start) noexcept;
 
@@ -113,10 +115,15 @@ private:
     // says whether any bin is 1.
     std::vector<float> withdrawn;
     bool anyWithdrawn = false;
+    // 1 where a partial has protected the bin since a partial last began, else 0; and the
+    // frames since then, counted up to onsetSettleFrames.
+    std::vector<float> protectedSinceOnset;
+    int framesSinceOnset = 0;
     std::vector<float> cutDb, binGain, bandWeight;
 
     float maxCutSmoothed = 0.0f;
     float attackCoeff = 0.0f, releaseCoeff = 0.0f, protectionDecay = 0.0f, depthCoeff = 0.0f;
+    float leftBehindDecay = 0.0f;   // what lingering protection left behind fades by besides protectionDecay
     float clashCutDb = 0.0f;
 };
 

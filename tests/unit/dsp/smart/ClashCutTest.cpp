@@ -186,6 +186,61 @@ TEST (ClashCut, AnOldNotesPartialFoundLaterInTheHandOverLeavesNoLingeringProtect
     EXPECT_GT (Probe::heldProtection (analyser, newSecondBin), 0.9f);
 }
 
+TEST (ClashCut, ProtectionLeftBehindFadesFastOnceNewPartialsBegin)
+{
+    // A note at 200 Hz sounds on throughout; a partial at 1130 Hz beside it fades out over 20 ms
+    // at 1 s. Its protection lingers 220 ms, unless another partial begins as it ends: then it
+    // is what the notes before left and fades within 50 ms, while the note sounding on keeps its
+    // own. The pitch stays at 200 Hz, so no change of note takes the lingering protection away.
+    const int endingBin = 48, soundingOnBin = 43;   // 1125 Hz and 1007.8 Hz
+    struct Row
+    {
+        const char* what;
+        double newPartialHz;    // begins as the 1130 Hz partial ends; 0 for none
+        bool lingers;
+    };
+    for (const Row& row : { Row { "nothing begins", 0.0, true }, Row { "another partial begins", 1370.0, false } })
+    {
+        tarnwell::SmartAnalyser analyser;
+        analyser.prepare (rate);
+        analyser.maxCutDb = 20.0f;
+        const size_t length = static_cast<size_t> (1.6 * rate), end = static_cast<size_t> (rate);
+        std::vector<float> dry (length);
+        const auto sine = [] (double hz, double t) { return std::sin (2.0 * 3.141592653589793 * hz * t); };
+        for (size_t n = 0; n < length; ++n)
+        {
+            const double t = static_cast<double> (n) / rate;
+            double x = 0.0;
+            for (int h = 1; h <= 5; ++h)
+                x += 0.1 / h * sine (200.0 * h, t);
+            const double fade = n < end ? 1.0 : std::max (0.0, 1.0 - (t - 1.0) / 0.02);
+            x += 0.03 * fade * sine (1130.0, t);
+            if (n >= end && row.newPartialHz > 0.0)
+                x += 0.03 * sine (row.newPartialHz, t);
+            dry[n] = static_cast<float> (x);
+        }
+        // Up to 200 ms after the end has passed through the analysis window.
+        size_t offset = 0;
+        const size_t until = end + static_cast<size_t> (analyser.getFftSize()) + static_cast<size_t> (0.2 * rate);
+        bool noteChanged = false;
+        while (offset < until)
+        {
+            offset = smarttest::feedHop (analyser, dry, offset);
+            noteChanged = noteChanged || analyser.getPartials().hasNoteChanged();
+        }
+        ASSERT_FALSE (noteChanged) << row.what;
+        if (row.lingers)
+        {
+            EXPECT_GT (Probe::heldProtection (analyser, endingBin), 0.3f) << row.what;
+        }
+        else
+        {
+            EXPECT_LT (Probe::heldProtection (analyser, endingBin), 0.05f) << row.what;
+        }
+        EXPECT_FLOAT_EQ (Probe::heldProtection (analyser, soundingOnBin), 1.0f) << row.what;
+    }
+}
+
 TEST (ClashCut, AtANoteChangeAPartialThatRoseWithTheNewNotesKeepsItsTailOnTheOldSeries)
 {
     // A minor to B-flat major: the new D's third harmonic (880 Hz, a little flat of it in equal

@@ -83,11 +83,11 @@ struct Case
 const std::vector<Case> cases {
     { Instrument::organ, Step::toBFlatMajor, 12.0, -0.5, 9.8, -0.75 },
     { Instrument::strings, Step::toBFlatMajor, 12.0, -0.5, 12.0, -0.65 },
-    { Instrument::choir, Step::toBFlatMajor, 12.0, -0.5, 9.4, -1.5 },
+    { Instrument::choir, Step::toBFlatMajor, 12.0, -0.5, 10.4, -1.5 },
     { Instrument::organ, Step::everyVoiceUp, 12.0, -0.5, 12.0, -0.5 },
     { Instrument::strings, Step::everyVoiceUp, 12.0, -0.5, 4.4, -0.85 },
     { Instrument::choir, Step::everyVoiceUp, 12.0, -0.5, 6.2, -1.85 },
-    { Instrument::organ, Step::oneVoiceMoves, 9.0, -0.5, 8.1, -0.5 },
+    { Instrument::organ, Step::oneVoiceMoves, 9.0, -0.5, 9.4, -0.5 },
     { Instrument::strings, Step::oneVoiceMoves, 9.0, -0.5, 8.6, -1.1 },
     { Instrument::choir, Step::oneVoiceMoves, 9.0, -0.5, 5.1, -1.8 },
     { Instrument::piano, Step::toBFlatMajor, 9.0, -0.5, 9.0, -0.5 },
