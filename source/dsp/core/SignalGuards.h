@@ -62,6 +62,30 @@ inline float tameInput (float* samples, int numSamples) noexcept
     return largest;
 }
 
+/** True when every sample of both channels is +0 or -0: digital silence, which taming leaves
+    as it is. Looks at the bits only, 64 samples at a time, and stops at the first block
+    that holds anything else, so busy audio pays for one block. */
+inline bool allZero (const float* left, const float* right, int numSamples) noexcept
+{
+    constexpr uint32_t magnitudeBits = 0x7fffffffu;
+    constexpr int block = 64;
+    for (int start = 0; start < numSamples; start += block)
+    {
+        const int end = std::min (start + block, numSamples);
+        uint32_t any = 0;
+        for (int i = start; i < end; ++i)
+        {
+            uint32_t l, r;
+            std::memcpy (&l, left + i, sizeof l);
+            std::memcpy (&r, right + i, sizeof r);
+            any |= (l | r) & magnitudeBits;
+        }
+        if (any != 0)
+            return false;
+    }
+    return true;
+}
+
 /** True when every sample is finite. Looks at the exponent bits only, so it is exact, needs no
     floating-point flags and costs about as much as a copy. */
 inline bool allFinite (const float* samples, int numSamples) noexcept

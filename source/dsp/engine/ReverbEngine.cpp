@@ -433,9 +433,18 @@ void ReverbEngine::process (float* left, float* right, int numSamples, const Eng
 
     // Whatever the host sends, the DSP below sees values inside their ranges and finite input
     // within +60 dBFS; a non-finite sample is taken as silence, in the dry path too.
-    const EngineParameters p = withinRanges (parameters);
-    const float largestLeft = tameInput (left, numSamples);
-    const float largestRight = tameInput (right, numSamples);
+    // The host sends the same values block after block: they are brought into range once.
+    if (! rangedValid || ! (parameters == lastRawParameters))
+    {
+        lastRawParameters = parameters;
+        rangedParameters = withinRanges (parameters);
+        rangedValid = true;
+    }
+    const EngineParameters& p = rangedParameters;
+    // Digital silence, what a resting engine mostly gets, needs no taming and has no peak.
+    const bool silent = allZero (left, right, numSamples);
+    const float largestLeft = silent ? 0.0f : tameInput (left, numSamples);
+    const float largestRight = silent ? 0.0f : tameInput (right, numSamples);
 
     // With SMART on the cleaned wet comes back one analysis frame late: take that off the line.
     float preDelaySamples = p.preDelay * 0.001f * static_cast<float> (sampleRate);

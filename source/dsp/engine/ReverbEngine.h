@@ -141,6 +141,9 @@ private:
     // nothing, so a block that brings them costs no coefficient design.
     EngineParameters appliedParameters;
     bool targetsApplied = false;
+    // The last block's parameters as the host sent them, and brought into range.
+    EngineParameters lastRawParameters, rangedParameters;
+    bool rangedValid = false;
     uint64_t wetPathSamples = 0;
     // SMART's analysis stands still while nothing needs it. Stale: audio went by meanwhile, so
     // its rings hold an old signal and it starts afresh; otherwise only silence went by and it
