@@ -78,7 +78,7 @@ void SmartAnalyser::exchangeBlock (const float* wetLeft, const float* wetRight, 
 void SmartAnalyser::processFrame() noexcept
 {
     spectrum.compute (dryIn, ringPosition);
-    partials.detect (spectrum.getMagnitudes());
+    partials.detect (spectrum.getMagnitudes(), shown);
     clashCut.buildClashMask (partials, maxCutDb);
     clashCut.cutBothChannels (wetInLeft, wetInRight, wetOutLeft, wetOutRight, ringPosition, shown);
     if (shown)

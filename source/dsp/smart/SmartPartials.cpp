@@ -214,7 +214,7 @@ void SmartPartials::reset() noexcept
 }
 
 TARNWELL_ALSO_FOR_AVX2
-void SmartPartials::detect (const std::vector<float>& dryMagnitude) noexcept
+void SmartPartials::detect (const std::vector<float>& dryMagnitude, bool listShown) noexcept
 {
     const float flatness = spectralFlatness (dryMagnitude, firstBin, lastFlatnessBin);
     tonality = std::clamp ((tonelessFlatness - flatness) / flatnessSpanToTonal, 0.0f, 1.0f);
@@ -222,13 +222,18 @@ void SmartPartials::detect (const std::vector<float>& dryMagnitude) noexcept
     const float largest = largestMagnitude (dryMagnitude, firstBin, lastBin);
     levels.follow (dryMagnitude, std::max (quietestPartial, onsetBelowLargest * largest));
     framesSinceOnset = levels.hasPartialBegun() ? 0 : std::min (framesSinceOnset + 1, pitchHoldFrames + 1);
-    const float threshold = std::max (quietestPartial, lowestPartialBelowLargest * largest);
-    const int numPeaks = keepPeaksStandingOut (dryMagnitude, findPeaks (dryMagnitude, threshold));
     numPartials = 0;
-    for (int p = 0; p < numPeaks; ++p)
-        addPartial (interpolatePeak (dryMagnitude, peakBins[static_cast<size_t> (p)]));
-
-    const float gate = weighPartials();
+    float gate = 0.0f;
+    // Toneless (noise, a cymbal), every partial would weigh 0 and no pitch could be confirmed:
+    // unless a display shows them, they are not worth finding.
+    if (tonality > 0.0f || listShown)
+    {
+        const float threshold = std::max (quietestPartial, lowestPartialBelowLargest * largest);
+        const int numPeaks = keepPeaksStandingOut (dryMagnitude, findPeaks (dryMagnitude, threshold));
+        for (int p = 0; p < numPeaks; ++p)
+            addPartial (interpolatePeak (dryMagnitude, peakBins[static_cast<size_t> (p)]));
+        gate = weighPartials();
+    }
     const bool confirmed = gate > gateToConfirm && tonality > tonalityToConfirm && numPartials > 0 && findFundamental (dryMagnitude);
     noteChanged = noteTracker.update (confirmed ? noteHz : 0.0f, partialHz.data(), partialAmp.data(), numPartials,
                                       framesSinceOnset <= pitchHoldFrames);

@@ -28,8 +28,10 @@ public:
     /** The highest dry bin that detection and pitch search read, plus one. */
     int getBinsRead() const noexcept { return dryBinsRead; }
 
-    /** One analysis frame: the dry amplitudes per bin (SmartSpectrum) in. */
-    void detect (const std::vector<float>& dryMagnitude) noexcept;
+    /** One analysis frame: the dry amplitudes per bin (SmartSpectrum) in. With listShown false
+        a toneless frame lists no partials: they would weigh nothing in the cut, confirm no
+        pitch, and only a display would show them. */
+    void detect (const std::vector<float>& dryMagnitude, bool listShown = true) noexcept;
 
     int getNumPartials() const noexcept { return numPartials; }
     float getPartialHz (int i) const noexcept { return partialHz[static_cast<size_t> (i)]; }
