@@ -54,6 +54,51 @@ constexpr std::array<std::array<OutputTap, 7>, 2> outputTaps { {
 constexpr double halfLoopSeconds = 0.36270622626927856;
 constexpr double maxLoopGain = 0.99995;
 constexpr float outputGain = 0.62f;
+
+// The tank's per-run stages, each array its own restrict pointer so that the loops vectorise
+// although the destination may lie in a delay line.
+void mixThree (float* __restrict out, const float* __restrict u, const float* __restrict g, const float* __restrict crossFeed,
+               const float* __restrict d1, const float* __restrict modulated, int count) noexcept
+{
+    for (int n = 0; n < count; ++n)
+        out[n] = u[n] + g[n] * crossFeed[n] + d1[n] * modulated[n];
+}
+
+void subtractProduct (float* __restrict out, const float* __restrict a, const float* __restrict b, const float* __restrict c,
+                      int count) noexcept
+{
+    for (int n = 0; n < count; ++n)
+        out[n] = a[n] - b[n] * c[n];
+}
+
+void differenceOfProducts (float* __restrict out, const float* __restrict a, const float* __restrict b, const float* __restrict c,
+                           const float* __restrict d, int count) noexcept
+{
+    for (int n = 0; n < count; ++n)
+        out[n] = a[n] * b[n] - c[n] * d[n];
+}
+
+void addProduct (float* __restrict out, const float* __restrict a, const float* __restrict b, const float* __restrict c,
+                 int count) noexcept
+{
+    for (int n = 0; n < count; ++n)
+        out[n] = a[n] * b[n] + c[n];
+}
+
+/** Where a stage writes its run: in place in the line when it can, else the scratch array. */
+float* lineOrScratch (DelayLine& line, int count, float* scratch) noexcept
+{
+    float* const inPlace = line.runInPlace (count);
+    return inPlace != nullptr ? inPlace : scratch;
+}
+
+void finishRun (DelayLine& line, const float* written, int count) noexcept
+{
+    if (line.runInPlace (count) == written)
+        line.commitRun (count);
+    else
+        line.pushRun (written, count);
+}
 } // namespace
 
 void PlateReverb::prepare (double newSampleRate)
@@ -307,22 +352,23 @@ void PlateReverb::processRun (const float* inLeft, const float* inRight, float* 
     tank[leftModulatedAllpass].readCubicMovingRun (leftModulatedDelay, count, read[leftModulatedAllpass]);
     tank[rightModulatedAllpass].readCubicMovingRun (rightModulatedDelay, count, read[rightModulatedAllpass]);
 
-    float v[maxRun], w[maxRun];
+    // Each stage writes its run straight into its line where the run lies in a row there.
+    float v[maxRun], w[maxRun], v2[maxRun], w2[maxRun];
     const auto runHalf = [&] (DelayLine& modulatedAllpass, DelayLine& delay1, DelayLine& decayAllpass, DelayLine& delay2,
                               const float* modulated, const float* crossFeed, const float* damped, const float* decayRead) {
-        for (int n = 0; n < count; ++n)
-            v[n] = u[n] + g[n] * crossFeed[n] + d1[n] * modulated[n];
-        modulatedAllpass.pushRun (v, count);
-        for (int n = 0; n < count; ++n)
-            w[n] = modulated[n] - d1[n] * v[n];
-        delay1.pushRun (w, count);
+        float* const toModulated = lineOrScratch (modulatedAllpass, count, v);
+        mixThree (toModulated, u, g, crossFeed, d1, modulated, count);
+        finishRun (modulatedAllpass, toModulated, count);
+        float* const toDelay1 = lineOrScratch (delay1, count, w);
+        subtractProduct (toDelay1, modulated, d1, toModulated, count);
+        finishRun (delay1, toDelay1, count);
 
-        for (int n = 0; n < count; ++n)
-            w[n] = g[n] * damped[n] - d2[n] * decayRead[n];
-        decayAllpass.pushRun (w, count);
-        for (int n = 0; n < count; ++n)
-            v[n] = d2[n] * w[n] + decayRead[n];
-        delay2.pushRun (v, count);
+        float* const toDecayAllpass = lineOrScratch (decayAllpass, count, w2);
+        differenceOfProducts (toDecayAllpass, g, damped, d2, decayRead, count);
+        finishRun (decayAllpass, toDecayAllpass, count);
+        float* const toDelay2 = lineOrScratch (delay2, count, v2);
+        addProduct (toDelay2, d2, toDecayAllpass, decayRead, count);
+        finishRun (delay2, toDelay2, count);
     };
     runHalf (tank[leftModulatedAllpass], tank[leftDelay1], tank[leftDecayAllpass], tank[leftDelay2],
              read[leftModulatedAllpass], read[rightDelay2], dampedLeft, read[leftDecayAllpass]);

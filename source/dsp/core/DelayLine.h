@@ -294,6 +294,18 @@ public:
         writeIndex = (writeIndex + total) & mask;
     }
 
+    /** Where the next count pushes go when they lie in a row inside the buffer (not across its
+        end, nor over the start that the guard behind the end copies): a stage may write its
+        run there itself and then commitRun (count). nullptr otherwise: pushRun then. */
+    float* runInPlace (int count) noexcept
+    {
+        assert (count >= 0 && count <= maxRun);
+        return writeIndex >= guard && writeIndex + static_cast<size_t> (count) <= length() ? buffer.data() + writeIndex : nullptr;
+    }
+
+    /** Ends a run written where runInPlace said. */
+    void commitRun (int count) noexcept { writeIndex = (writeIndex + static_cast<size_t> (count)) & mask; }
+
     /** The circular length (a power of two). */
     size_t length() const noexcept { return mask + 1; }
     float getMaxDelay() const noexcept { return maxDelay; }
