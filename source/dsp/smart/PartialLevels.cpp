@@ -23,17 +23,24 @@ constexpr float followedUntilBelowPeak = 0.708f;
 constexpr float ageToJudge = static_cast<float> (PartialLevels::windowBack + 2);
 constexpr float heldOverWindow = 0.995f;
 constexpr float struckDecayOverWindow = 0.88f;
+// What a place has held lately: the most it held a window or more back, falling 12 dB in
+// 400 ms. A partial that rises 12 dB above that as well begins a note. One that comes back from
+// the trough of a beat (a choir's voices a few cents apart, two notes' partials on nearly the
+// same frequency) had been as loud within the last few hundred milliseconds, and does not.
+constexpr double lateLevelFallDb = 12.0;
+constexpr double lateLevelFallSeconds = 0.4;
 } // namespace
 
-void PartialLevels::prepare (int newNumBins, float newBinWidth)
+void PartialLevels::prepare (int newNumBins, float newBinWidth, double framePeriod)
 {
+    lateLevelFall = static_cast<float> (std::pow (10.0, -lateLevelFallDb / 20.0 * framePeriod / lateLevelFallSeconds));
     numBins = std::max (newNumBins, 3);
     binWidth = newBinWidth;
     frames.assign (static_cast<size_t> (framesKept * numBins), 0.0f);
     before.assign (static_cast<size_t> (numBins), 0.0f);
     followedPeak.assign (static_cast<size_t> (numBins), 0.0f);
     nextFollowedPeak.assign (static_cast<size_t> (numBins), 0.0f);
-    for (auto* perBin : { &followedAge, &nextFollowedAge, &heldLevel, &nextHeldLevel })
+    for (auto* perBin : { &followedAge, &nextFollowedAge, &heldLevel, &nextHeldLevel, &lateLevel })
         perBin->assign (static_cast<size_t> (numBins), 0.0f);
     reset();
 }
@@ -42,10 +49,11 @@ void PartialLevels::reset() noexcept
 {
     std::fill (frames.begin(), frames.end(), 0.0f);
     std::fill (before.begin(), before.end(), 0.0f);
-    for (auto* perBin : { &followedPeak, &followedAge, &heldLevel })
+    for (auto* perBin : { &followedPeak, &followedAge, &heldLevel, &lateLevel })
         std::fill (perBin->begin(), perBin->end(), 0.0f);
     newest = 0;
     partialBegun = false;
+    noteBegun = false;
 }
 
 namespace
@@ -57,22 +65,29 @@ float largestOfThree (const float* x, size_t b) noexcept
     return lower > above ? lower : above;
 }
 
+struct Onsets
+{
+    int partials = 0;   // partials above quietestOnset that began
+    int notes = 0;      // those of them that rose above what their place held lately too
+};
+
 /** The follow of bins 1 to last - 1: each array its own restrict pointer, so that the loop runs
-    four bins at a time without a run-time test of overlap per pair. Returns how many partials
-    above quietestOnset began. */
+    four bins at a time without a run-time test of overlap per pair. */
 TARNWELL_ALSO_FOR_AVX2
-int followBins (size_t last, float quietestOnset, const float* __restrict level, const float* __restrict then,
-                const float* __restrict peak, const float* __restrict age, const float* __restrict held,
+Onsets followBins (size_t last, float quietestOnset, const float* __restrict level, const float* __restrict then,
+                   const float* __restrict late, const float* __restrict peak, const float* __restrict age, const float* __restrict held,
                 float* __restrict nextPeak, float* __restrict nextAge, float* __restrict nextHeld) noexcept
 {
     // The tests are combined without a branch (bitwise, not && and ||), and partials that
     // begin are counted rather than compared, for the same reason.
-    int onsets = 0;
+    Onsets onsets;
     for (size_t b = 1; b < last; ++b)
     {
         const float now = level[b];
         const float onsetPeak = now > onsetRise * largestOfThree (then, b) ? now : 0.0f;
-        onsets += static_cast<int> (onsetPeak > quietestOnset);
+        const int begins = static_cast<int> (onsetPeak > quietestOnset);
+        onsets.partials += begins;
+        onsets.notes += begins & static_cast<int> (now > onsetRise * largestOfThree (late, b));
         // Vibrato carries a partial to the bin beside it, with what is known of it.
         const float movedPeak = largestOfThree (peak, b);
         const float carried = static_cast<float> (! (onsetPeak > movedPeak));   // 0 where a partial begins
@@ -97,13 +112,16 @@ void PartialLevels::follow (const std::vector<float>& dryMagnitude, float quiete
 {
     // A window back: the frame that shares no sample with this one.
     const float* then = frames.data() + ((newest - (windowBack - 1) + framesKept) % framesKept) * numBins;
-    const int onsets = followBins (static_cast<size_t> (numBins - 1), quietestOnset, dryMagnitude.data(), then, followedPeak.data(),
+    for (size_t b = 0; b < lateLevel.size(); ++b)
+        lateLevel[b] = std::max (then[b], lateLevel[b] * lateLevelFall);
+    const Onsets onsets = followBins (static_cast<size_t> (numBins - 1), quietestOnset, dryMagnitude.data(), then, lateLevel.data(), followedPeak.data(),
                                    followedAge.data(), heldLevel.data(), nextFollowedPeak.data(), nextFollowedAge.data(),
                                    nextHeldLevel.data());
     std::swap (followedPeak, nextFollowedPeak);
     std::swap (followedAge, nextFollowedAge);
     std::swap (heldLevel, nextHeldLevel);
-    partialBegun = onsets > 0;
+    partialBegun = onsets.partials > 0;
+    noteBegun = onsets.notes > 0;
 }
 
 void PartialLevels::push (const std::vector<float>& dryMagnitude) noexcept

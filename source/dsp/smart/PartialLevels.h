@@ -17,8 +17,9 @@ namespace tarnwell
 class PartialLevels
 {
 public:
-    /** Keeps the last frames of bins 0 to numBins - 1. Allocates: never on the audio thread. */
-    void prepare (int numBins, float binWidth);
+    /** Keeps the last frames of bins 0 to numBins - 1, framePeriod seconds apart. Allocates:
+        never on the audio thread. */
+    void prepare (int numBins, float binWidth, double framePeriod);
     void reset() noexcept;
 
     /** Follows the partials into the frame being analysed (at least numBins amplitudes); call
@@ -39,6 +40,11 @@ public:
 
     /** Whether a partial above quietestOnset began in the frame last followed. */
     bool hasPartialBegun() const noexcept { return partialBegun; }
+
+    /** Whether such a partial also rose 12 dB above the most its place has held lately (a
+        window or more back, remembered over a few hundred milliseconds): new notes, not a
+        partial coming back from the trough of a beat. */
+    bool hasNoteBegun() const noexcept { return noteBegun; }
 
     /** Whether a partial at bin is followed: it began with a note and has not fallen 3 dB
         below its peak since, or decays as a struck string's partial. */
@@ -67,7 +73,11 @@ private:
     // Per bin, the frames the partial followed there has been followed (counted up to the
     // frame it is judged in), and 1 once it has held its level over a window, else 0.
     std::vector<float> followedAge, nextFollowedAge, heldLevel, nextHeldLevel;
+    // Per bin, the most it held a window or more back, falling by lateLevelFall a frame.
+    std::vector<float> lateLevel;
+    float lateLevelFall = 1.0f;
     bool partialBegun = false;
+    bool noteBegun = false;
 };
 
 } // namespace tarnwell

@@ -74,8 +74,9 @@ constexpr float tonalityToConfirm = 0.35f;
 constexpr double pitchHoldSeconds = 0.35;
 // A new note shows itself in a partial that begins with it no more than 30 dB below the frame's
 // largest bin, within a pitch hold before the change is confirmed (which may take that long when
-// the pitch passes through another one first); a chord's root that moves to another of its
-// tones, or a choir's beating, brings none so loud.
+// the pitch passes through another one first), and rises above what its place held lately; a
+// chord's root that moves to another of its tones, or a partial of a held chord coming back
+// from the trough of a beat, brings none.
 constexpr float onsetBelowLargest = 0.03f;
 
 // Pitch candidates lie a 48th of an octave (25 cents) apart.
@@ -180,7 +181,7 @@ void SmartPartials::prepare (double sampleRate, int hopSize, int newNumBins, flo
     lastBin = std::min (static_cast<int> (highestPartialHz / binWidth), numBins - 1 - neighbourhoodReach);
     lastFlatnessBin = std::min (static_cast<int> (highestFlatnessHz / binWidth), lastBin);
     // Partials lie up to lastBin; their levels are read one bin either side.
-    levels.prepare (lastBin + 2, binWidth);
+    levels.prepare (lastBin + 2, binWidth, hopSize / sampleRate);
 
     // Detection reads the neighbourhood of its highest bin, the pitch search one bin above the
     // eighth harmonic of its highest candidate.
@@ -221,7 +222,7 @@ void SmartPartials::detect (const std::vector<float>& dryMagnitude, bool listSho
 
     const float largest = largestMagnitude (dryMagnitude, firstBin, lastBin);
     levels.follow (dryMagnitude, std::max (quietestPartial, onsetBelowLargest * largest));
-    framesSinceOnset = levels.hasPartialBegun() ? 0 : std::min (framesSinceOnset + 1, pitchHoldFrames + 1);
+    framesSinceOnset = levels.hasNoteBegun() ? 0 : std::min (framesSinceOnset + 1, pitchHoldFrames + 1);
     numPartials = 0;
     float gate = 0.0f;
     // Toneless (noise, a cymbal), every partial would weigh 0 and no pitch could be confirmed:

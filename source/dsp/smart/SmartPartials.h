@@ -105,7 +105,7 @@ private:
     // nothing that the new note does not share.
     NoteChangeTracker noteTracker;
     bool noteChanged = false;
-    // Frames since a partial began (PartialLevels' onset), counted up to one past a pitch hold.
+    // Frames since a note began (PartialLevels::hasNoteBegun), counted up to one past a pitch hold.
     int framesSinceOnset = 0;
     PartialLevels levels;
 

@@ -50,7 +50,7 @@ TEST (PartialLevels, FollowsAStruckPartialAsItDecaysAndLetsAReleasedOneGo)
     for (const Case& c : cases)
     {
         tarnwell::PartialLevels levels;
-        levels.prepare (numBins, 23.4375f);
+        levels.prepare (numBins, 23.4375f, hopSeconds);
         std::vector<float> frame (numBins, 0.0f);
         for (int f = 0; f <= c.frame; ++f)
         {
@@ -59,6 +59,44 @@ TEST (PartialLevels, FollowsAStruckPartialAsItDecaysAndLetsAReleasedOneGo)
             levels.push (frame);
         }
         EXPECT_EQ (levels.isFollowed (partialBin), c.followed) << c.what;
+    }
+}
+
+TEST (PartialLevels, ANoteBeginsWhereNothingAsLoudSoundedLatelyNotInTheTroughOfABeat)
+{
+    // A partial's level per frame, from frame 0; each row says whether a note begins in the
+    // frames from askedFrom on. A partial begins (it rises 12 dB against a window back) in every
+    // row; the trough of a beat is no new note, although it rises as fast.
+    constexpr double pi = 3.141592653589793;
+    struct Case
+    {
+        std::string what;
+        float (*level) (int frame);
+        int askedFrom;
+        bool noteBegins;
+    };
+    const std::vector<Case> cases {
+        { "a partial rising from silence", [] (int f) { return f < 50 ? 0.0f : 1.0f; }, 40, true },
+        { "a partial beating 3 times a second, a second on",
+          [] (int f) { return static_cast<float> (std::abs (std::cos (pi * 3.0 * f * hopSeconds))); }, 94, false },
+        { "a partial again after 800 ms of silence", [] (int f) { return f < 50 || f >= 125 ? 1.0f : 0.0f; }, 100, true },
+    };
+    for (const Case& c : cases)
+    {
+        tarnwell::PartialLevels levels;
+        levels.prepare (numBins, 23.4375f, hopSeconds);
+        std::vector<float> frame (numBins, 0.0f);
+        bool partialBegan = false, noteBegan = false;
+        for (int f = 0; f < 300; ++f)
+        {
+            frame[partialBin] = c.level (f);
+            levels.follow (frame, 0.001f);
+            levels.push (frame);
+            partialBegan = partialBegan || (f >= c.askedFrom && levels.hasPartialBegun());
+            noteBegan = noteBegan || (f >= c.askedFrom && levels.hasNoteBegun());
+        }
+        EXPECT_TRUE (partialBegan) << c.what;
+        EXPECT_EQ (noteBegan, c.noteBegins) << c.what;
     }
 }
 

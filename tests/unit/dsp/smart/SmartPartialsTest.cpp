@@ -194,4 +194,31 @@ TEST (SmartPartials, AChordsOwnPartialsAreFoundThoughTheyDoNotStandOutFromOneAno
     }
 }
 
+TEST (SmartPartials, AHeldChordIsNoNewNoteWhereverItsRootIsHeard)
+{
+    // A minor held for three seconds: the pitch search hears its root on one tone and then on
+    // another, and a choir's voices beat; none of it is a new note, which would take the
+    // chord's protection from its own partials.
+    const std::vector<double> aMinor { 220.0, 261.63, 329.63 };
+    for (const auto instrument : { performedchords::Instrument::organ, performedchords::Instrument::strings,
+                                   performedchords::Instrument::choir })
+    {
+        std::vector<float> dry (static_cast<size_t> (3.0 * rate));
+        double seed = 0.0;
+        for (const double hz : aMinor)
+            performedchords::addNote (dry, rate, instrument, hz, 0.0, 3.0, seed += 0.9);
+
+        tarnwell::SmartAnalyser analyser;
+        analyser.prepare (rate);
+        const auto hop = static_cast<size_t> (analyser.getHopSize());
+        int changes = 0;
+        for (size_t start = 0; start + hop <= dry.size(); start += hop)
+        {
+            smarttest::feed (analyser, std::vector<float> (dry.begin() + static_cast<long> (start), dry.begin() + static_cast<long> (start + hop)));
+            changes += analyser.getPartials().hasNoteChanged() ? 1 : 0;
+        }
+        EXPECT_EQ (changes, 0) << performedchords::name (instrument);
+    }
+}
+
 } // namespace
