@@ -3,6 +3,7 @@
 #include "dsp/smart/HarmonicMatch.h"
 
 #include "dsp/core/AlsoForAvx2.h"
+#include "dsp/core/Constants.h"
 #include "dsp/core/Decibels.h"
 #include "dsp/core/Float4.h"
 
@@ -49,6 +50,14 @@ constexpr float standOutFactor = 2.0f;
 // peak 20 dB or more below a bin two to four bins away may be one.
 constexpr int sidelobeReach = 4;
 constexpr float sidelobeBelowLargest = 0.1f;
+// Two low partials under two bins apart (a chord's A3 and C4 are 1.8 apart) share one lobe,
+// and the weaker is no peak of its own. Below 600 Hz, where chords' partials lie that close and
+// vibrato or a choir's spread do not yet widen a lobe, a bin two from a partial holding at most
+// 12 dB less than it, and four times what the partial alone would leave there, holds another.
+constexpr float hiddenBelowPartial = 0.25f;
+constexpr float hiddenAboveLobe = 4.0f;
+constexpr float highestHidingPartialHz = 600.0f;
+constexpr int hiddenReachBins = 2;
 // The number of neighbours with the whole neighbourhood inside the spectrum.
 constexpr int fullNeighbourhood = 2 * (neighbourhoodReach - nearestNeighbour + 1);
 
@@ -233,6 +242,10 @@ void SmartPartials::detect (const std::vector<float>& dryMagnitude, bool listSho
         const int numPeaks = keepPeaksStandingOut (dryMagnitude, findPeaks (dryMagnitude, threshold));
         for (int p = 0; p < numPeaks; ++p)
             addPartial (interpolatePeak (dryMagnitude, peakBins[static_cast<size_t> (p)]));
+        // While new notes begin, what hides beside their partials is as likely the notes before
+        // them, whose tail is to go.
+        if (framesSinceOnset > pitchHoldFrames)
+            addPartialsHiddenInLobes (dryMagnitude, numPeaks);
         gate = weighPartials();
     }
     const bool confirmed = gate > gateToConfirm && tonality > tonalityToConfirm && numPartials > 0 && findFundamental (dryMagnitude);
@@ -326,6 +339,44 @@ SmartPartials::Peak SmartPartials::interpolatePeak (const std::vector<float>& dr
                              ? std::clamp (0.5f * (left - right) / curvature, -largestPeakOffsetBins, largestPeakOffsetBins)
                              : 0.0f;
     return { (static_cast<float> (bin) + offset) * binWidth, decibelsToGain (centre - 0.25f * (left - right) * offset) };
+}
+
+namespace
+{
+/** A Hann window's response to a sinusoid d bins away (d at least 1.5), relative to its peak. */
+float hannLobe (float d) noexcept
+{
+    const float x = static_cast<float> (pi) * d;
+    return std::abs (std::sin (x) / (x * (1.0f - d * d)));
+}
+} // namespace
+
+void SmartPartials::addPartialsHiddenInLobes (const std::vector<float>& dryMagnitude, int numPeaks) noexcept
+{
+    const int found = numPartials;
+    for (int i = 0; i < found; ++i)
+    {
+        const auto index = static_cast<size_t> (i);
+        if (partialHz[index] > highestHidingPartialHz)
+            continue;
+        const float place = partialHz[index] / binWidth;
+        const int centre = static_cast<int> (std::lround (place));
+        for (const int side : { -1, 1 })
+        {
+            const int bin = centre + hiddenReachBins * side;
+            if (bin < firstBin || bin > lastBin)
+                continue;
+            const float level = at (dryMagnitude, bin);
+            const float lobe = partialAmp[index] * hannLobe (std::abs (static_cast<float> (bin) - place));
+            if (! (level > hiddenBelowPartial * partialAmp[index] && level > hiddenAboveLobe * lobe))
+                continue;
+            bool alreadyListed = false;
+            for (int p = 0; p < numPeaks; ++p)
+                alreadyListed = alreadyListed || std::abs (peakBins[static_cast<size_t> (p)] - bin) <= 1;
+            if (! alreadyListed)
+                addPartial ({ static_cast<float> (bin) * binWidth, level });
+        }
+    }
 }
 
 void SmartPartials::addPartial (Peak peak) noexcept

@@ -70,6 +70,8 @@ private:
     bool isSidelobe (const std::vector<float>& dryMagnitude, int bin) const noexcept;
     Peak interpolatePeak (const std::vector<float>& dryMagnitude, int bin) const noexcept;
     void addPartial (Peak peak) noexcept;
+    /** Adds the partials hidden in the lobe of a louder low one beside them, at their bin. */
+    void addPartialsHiddenInLobes (const std::vector<float>& dryMagnitude, int numPeaks) noexcept;
     /** The peak level and each partial's weights; returns the level gate (0 to 1). */
     float weighPartials() noexcept;
     /** Looks for a pitch the partials confirm; on success sets noteHz and restarts the hold. */

@@ -163,9 +163,13 @@ TEST (SmartPartials, AChordsOwnPartialsAreFoundThoughTheyDoNotStandOutFromOneAno
     {
         performedchords::Instrument instrument;
         double hz;
+        double shareOfFrames = 0.9;
     };
     const std::vector<double> aMinor { 220.0, 261.63, 329.63 };
-    for (const Row& row : { Row { performedchords::Instrument::organ, 440.0 }, Row { performedchords::Instrument::organ, 880.0 },
+    // The fundamentals A3 and C4 lie 1.8 bins apart, in one lobe whose shape turns with their
+    // phases: the one hidden in it shows in most frames, and its protection lingers over the rest.
+    for (const Row& row : { Row { performedchords::Instrument::organ, 220.0, 0.6 }, Row { performedchords::Instrument::choir, 261.63, 0.6 },
+                            Row { performedchords::Instrument::organ, 440.0 }, Row { performedchords::Instrument::organ, 880.0 },
                             Row { performedchords::Instrument::organ, 1100.0 }, Row { performedchords::Instrument::organ, 784.88 },
                             Row { performedchords::Instrument::strings, 440.0 }, Row { performedchords::Instrument::strings, 784.88 } })
     {
@@ -181,8 +185,8 @@ TEST (SmartPartials, AChordsOwnPartialsAreFoundThoughTheyDoNotStandOutFromOneAno
         for (size_t start = 0; start + static_cast<size_t> (hop) <= dry.size(); start += static_cast<size_t> (hop))
         {
             smarttest::feed (analyser, std::vector<float> (dry.begin() + static_cast<long> (start), dry.begin() + static_cast<long> (start) + hop));
-            if (start < dry.size() / 4)
-                continue;   // past the attack
+            if (start < dry.size() / 2)
+                continue;   // past the attack, and the pitch hold in which new notes are told apart
             const auto& partials = analyser.getPartials();
             bool found = false;
             for (int i = 0; i < partials.getNumPartials(); ++i)
@@ -190,7 +194,7 @@ TEST (SmartPartials, AChordsOwnPartialsAreFoundThoughTheyDoNotStandOutFromOneAno
             ++frames;
             framesFound += found ? 1 : 0;
         }
-        EXPECT_GE (framesFound, frames * 9 / 10) << performedchords::name (row.instrument) << " " << row.hz << " Hz";
+        EXPECT_GE (framesFound, row.shareOfFrames * frames) << performedchords::name (row.instrument) << " " << row.hz << " Hz";
     }
 }
 
