@@ -58,6 +58,8 @@ constexpr float hiddenBelowPartial = 0.25f;
 constexpr float hiddenAboveLobe = 4.0f;
 constexpr float highestHidingPartialHz = 600.0f;
 constexpr int hiddenReachBins = 2;
+// A frame this tonal is all partials: a peak in it is one though it does not stand out.
+constexpr float settledChordTonality = 0.9f;
 // The number of neighbours with the whole neighbourhood inside the spectrum.
 constexpr int fullNeighbourhood = 2 * (neighbourhoodReach - nearestNeighbour + 1);
 
@@ -277,13 +279,18 @@ int SmartPartials::keepPeaksStandingOut (const std::vector<float>& dryMagnitude,
 {
     // In place, without a branch per peak. In a chord the neighbourhood holds the other notes'
     // partials, and a partial of its own may not stand out from them: one followed since it
-    // began with a note, and not merely the side lobe of a louder one, is kept all the same.
+    // began with a note, and not merely the side lobe of a louder one, is kept all the same. So
+    // is every peak that is no side lobe in a clearly tonal frame while no new notes are
+    // beginning: the held chord's own, such as one that lost its following when its note was
+    // played again and the old sound's release briefly cancelled it. While new notes begin, a
+    // peak that stands out from nothing is as likely the release of the notes before them.
+    const bool chordSettled = tonality >= settledChordTonality && framesSinceOnset > pitchHoldFrames;
     int numStandingOut = 0;
     for (int p = 0; p < numPeaks; ++p)
     {
         const int b = peakBins[static_cast<size_t> (p)];
         peakBins[static_cast<size_t> (numStandingOut)] = b;
-        numStandingOut += static_cast<int> (standsOut (dryMagnitude, b) || (levels.isFollowed (b) && ! isSidelobe (dryMagnitude, b)));
+        numStandingOut += static_cast<int> (standsOut (dryMagnitude, b) || ((chordSettled || levels.isFollowed (b)) && ! isSidelobe (dryMagnitude, b)));
     }
     return numStandingOut;
 }
