@@ -67,6 +67,8 @@ constexpr HarmonicMatch handoverHarmonics { HarmonicMatch::noLimit, pitchHarmoni
 // A partial that has risen 6 dB above what its place held before a change of note was struck
 // or sung with the new notes, whichever pitch it lies on.
 constexpr float risenSinceChange = 2.0f;
+// A partial 3 dB below what its place held before new notes began has fallen since.
+constexpr float fallenSinceNotesBegan = 0.71f;
 
 // Each bin's roughness is spread over its neighbours, [1 2 1] / 4, before it sets a cut; a
 // smoothed roughness of 1 / 1.4 with nothing protected cuts fully.
@@ -246,7 +248,17 @@ ClashCut::Protection ClashCut::protectionFor (const SmartPartials& partials, int
     const float depth = std::min (protectionPerWeight * clashWeight, 1.0f);
     const NoteChangeTracker& notes = partials.getNoteTracker();
     if (! notes.isHandingOver())
-        return { partialHz, depth };
+    {
+        // New notes begin with no change of note confirmed (yet): a chord, whose root the
+        // pitch search cannot follow while the chord before still sounds. Decided per partial:
+        // one that no longer follows a note and has fallen 3 dB below what its place held
+        // before the notes began is the release of a note before them. A held note's partial
+        // is still followed; one whose place a new note shares has not fallen.
+        const PartialLevels& levels = partials.getLevels();
+        const bool leftBehind = partials.areNotesBeginning() && ! levels.isFollowedNear (partialHz)
+                             && partials.getPartialAmp (i) < fallenSinceNotesBegan * levels.levelBeforeNotesBegan (partialHz);
+        return leftBehind ? Protection { partialHz, 0.0f, true } : Protection { partialHz, depth };
+    }
 
     // While a new note takes over, the old note's own partials (its release) still beat against
     // it but keep nothing of the tail. A partial that has risen well above what its place held

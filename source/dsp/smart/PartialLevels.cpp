@@ -29,18 +29,21 @@ constexpr float struckDecayOverWindow = 0.88f;
 // same frequency) had been as loud within the last few hundred milliseconds, and does not.
 constexpr double lateLevelFallDb = 12.0;
 constexpr double lateLevelFallSeconds = 0.4;
+// Notes that begin after this long without any begin a new event; later onsets belong to it.
+constexpr double settleSeconds = 0.35;
 } // namespace
 
 void PartialLevels::prepare (int newNumBins, float newBinWidth, double framePeriod)
 {
     lateLevelFall = static_cast<float> (std::pow (10.0, -lateLevelFallDb / 20.0 * framePeriod / lateLevelFallSeconds));
+    settleFrames = static_cast<int> (settleSeconds / framePeriod);
     numBins = std::max (newNumBins, 3);
     binWidth = newBinWidth;
     frames.assign (static_cast<size_t> (framesKept * numBins), 0.0f);
     before.assign (static_cast<size_t> (numBins), 0.0f);
     followedPeak.assign (static_cast<size_t> (numBins), 0.0f);
     nextFollowedPeak.assign (static_cast<size_t> (numBins), 0.0f);
-    for (auto* perBin : { &followedAge, &nextFollowedAge, &heldLevel, &nextHeldLevel, &lateLevel })
+    for (auto* perBin : { &followedAge, &nextFollowedAge, &heldLevel, &nextHeldLevel, &lateLevel, &beforeNotesBegan })
         perBin->assign (static_cast<size_t> (numBins), 0.0f);
     reset();
 }
@@ -49,11 +52,12 @@ void PartialLevels::reset() noexcept
 {
     std::fill (frames.begin(), frames.end(), 0.0f);
     std::fill (before.begin(), before.end(), 0.0f);
-    for (auto* perBin : { &followedPeak, &followedAge, &heldLevel, &lateLevel })
+    for (auto* perBin : { &followedPeak, &followedAge, &heldLevel, &lateLevel, &beforeNotesBegan })
         std::fill (perBin->begin(), perBin->end(), 0.0f);
     newest = 0;
     partialBegun = false;
     noteBegun = false;
+    framesSinceNoteBegan = settleFrames + 1;
 }
 
 namespace
@@ -122,6 +126,9 @@ void PartialLevels::follow (const std::vector<float>& dryMagnitude, float quiete
     std::swap (heldLevel, nextHeldLevel);
     partialBegun = onsets.partials > 0;
     noteBegun = onsets.notes > 0;
+    if (noteBegun && framesSinceNoteBegan > settleFrames)
+        std::copy (lateLevel.begin(), lateLevel.end(), beforeNotesBegan.begin());
+    framesSinceNoteBegan = noteBegun ? 0 : std::min (framesSinceNoteBegan + 1, settleFrames + 1);
 }
 
 void PartialLevels::push (const std::vector<float>& dryMagnitude) noexcept
@@ -144,6 +151,21 @@ void PartialLevels::freezeLevelBefore() noexcept
 int PartialLevels::binOf (float hz) const noexcept
 {
     return static_cast<int> (std::lround (hz / binWidth));
+}
+
+bool PartialLevels::isFollowedNear (float hz) const noexcept
+{
+    const int bin = binOf (hz);
+    if (bin < 1 || bin + 1 >= numBins)
+        return false;
+    const auto b = static_cast<size_t> (bin);
+    return followedPeak[b - 1] > 0.0f || followedPeak[b] > 0.0f || followedPeak[b + 1] > 0.0f;
+}
+
+float PartialLevels::levelBeforeNotesBegan (float hz) const noexcept
+{
+    const int bin = binOf (hz);
+    return bin >= 0 && bin < numBins ? beforeNotesBegan[static_cast<size_t> (bin)] : 0.0f;
 }
 
 float PartialLevels::levelBefore (float hz) const noexcept

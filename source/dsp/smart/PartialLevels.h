@@ -49,6 +49,12 @@ public:
     /** Whether a partial at bin is followed: it began with a note and has not fallen 3 dB
         below its peak since, or decays as a struck string's partial. */
     bool isFollowed (int bin) const noexcept { return followedPeak[static_cast<size_t> (bin)] > 0.0f; }
+    /** isFollowed at the bin of hz or either beside it (vibrato moves a partial by a bin). */
+    bool isFollowedNear (float hz) const noexcept;
+
+    /** What the bin of hz held lately when notes last began after a settled while: the notes
+        before them. 0 beyond the bins kept. */
+    float levelBeforeNotesBegan (float hz) const noexcept;
 
     /** Sets the level before the change of the bins around hz (for the unit tests). */
     void setLevelBefore (float hz, float amplitude) noexcept;
@@ -76,6 +82,10 @@ private:
     // Per bin, the most it held a window or more back, falling by lateLevelFall a frame.
     std::vector<float> lateLevel;
     float lateLevelFall = 1.0f;
+    // lateLevel as it was when notes began after at least settleFrames without any.
+    std::vector<float> beforeNotesBegan;
+    int framesSinceNoteBegan = 0;
+    int settleFrames = 0;
     bool partialBegun = false;
     bool noteBegun = false;
 };

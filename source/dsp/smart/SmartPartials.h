@@ -49,6 +49,8 @@ public:
     const PartialLevels& getLevels() const noexcept { return levels; }
     /** Whether the last frame confirmed a new note. */
     bool hasNoteChanged() const noexcept { return noteChanged; }
+    /** Whether notes began (PartialLevels::hasNoteBegun) within the last pitch hold. */
+    bool areNotesBeginning() const noexcept { return framesSinceOnset <= pitchHoldFrames; }
 
 private:
     friend struct SmartAnalyserProbe;   // white-box access for the unit tests
