@@ -252,11 +252,13 @@ ClashCut::Protection ClashCut::protectionFor (const SmartPartials& partials, int
         // New notes begin with no change of note confirmed (yet): a chord, whose root the
         // pitch search cannot follow while the chord before still sounds. Decided per partial:
         // one that no longer follows a note and has fallen 3 dB below what its place held
-        // before the notes began is the release of a note before them. A held note's partial
-        // is still followed; one whose place a new note shares has not fallen.
+        // before the notes began, without having risen above it since, is the release of a
+        // note before them. A held note's partial is still followed; a place a new note shares
+        // has not fallen, or has risen (a choir's beating may take it down again).
         const PartialLevels& levels = partials.getLevels();
         const bool leftBehind = partials.areNotesBeginning() && ! levels.isFollowedNear (partialHz)
-                             && partials.getPartialAmp (i) < fallenSinceNotesBegan * levels.levelBeforeNotesBegan (partialHz);
+                             && partials.getPartialAmp (i) < fallenSinceNotesBegan * levels.levelBeforeNotesBegan (partialHz)
+                             && ! levels.hasRisenSinceNotesBegan (partialHz);
         return leftBehind ? Protection { partialHz, 0.0f, true } : Protection { partialHz, depth };
     }
 

@@ -31,6 +31,7 @@ constexpr double lateLevelFallDb = 12.0;
 constexpr double lateLevelFallSeconds = 0.4;
 // Notes that begin after this long without any begin a new event; later onsets belong to it.
 constexpr double settleSeconds = 0.35;
+constexpr float risenSinceNotesBeganFactor = 1.41f;
 } // namespace
 
 void PartialLevels::prepare (int newNumBins, float newBinWidth, double framePeriod)
@@ -43,7 +44,7 @@ void PartialLevels::prepare (int newNumBins, float newBinWidth, double framePeri
     before.assign (static_cast<size_t> (numBins), 0.0f);
     followedPeak.assign (static_cast<size_t> (numBins), 0.0f);
     nextFollowedPeak.assign (static_cast<size_t> (numBins), 0.0f);
-    for (auto* perBin : { &followedAge, &nextFollowedAge, &heldLevel, &nextHeldLevel, &lateLevel, &beforeNotesBegan })
+    for (auto* perBin : { &followedAge, &nextFollowedAge, &heldLevel, &nextHeldLevel, &lateLevel, &beforeNotesBegan, &risenSinceNotesBegan })
         perBin->assign (static_cast<size_t> (numBins), 0.0f);
     reset();
 }
@@ -52,7 +53,7 @@ void PartialLevels::reset() noexcept
 {
     std::fill (frames.begin(), frames.end(), 0.0f);
     std::fill (before.begin(), before.end(), 0.0f);
-    for (auto* perBin : { &followedPeak, &followedAge, &heldLevel, &lateLevel, &beforeNotesBegan })
+    for (auto* perBin : { &followedPeak, &followedAge, &heldLevel, &lateLevel, &beforeNotesBegan, &risenSinceNotesBegan })
         std::fill (perBin->begin(), perBin->end(), 0.0f);
     newest = 0;
     partialBegun = false;
@@ -127,7 +128,12 @@ void PartialLevels::follow (const std::vector<float>& dryMagnitude, float quiete
     partialBegun = onsets.partials > 0;
     noteBegun = onsets.notes > 0;
     if (noteBegun && framesSinceNoteBegan > settleFrames)
+    {
         std::copy (lateLevel.begin(), lateLevel.end(), beforeNotesBegan.begin());
+        std::fill (risenSinceNotesBegan.begin(), risenSinceNotesBegan.end(), 0.0f);
+    }
+    for (size_t b = 0; b < risenSinceNotesBegan.size(); ++b)
+        risenSinceNotesBegan[b] = dryMagnitude[b] > risenSinceNotesBeganFactor * beforeNotesBegan[b] ? 1.0f : risenSinceNotesBegan[b];
     framesSinceNoteBegan = noteBegun ? 0 : std::min (framesSinceNoteBegan + 1, settleFrames + 1);
 }
 
@@ -166,6 +172,12 @@ float PartialLevels::levelBeforeNotesBegan (float hz) const noexcept
 {
     const int bin = binOf (hz);
     return bin >= 0 && bin < numBins ? beforeNotesBegan[static_cast<size_t> (bin)] : 0.0f;
+}
+
+bool PartialLevels::hasRisenSinceNotesBegan (float hz) const noexcept
+{
+    const int bin = binOf (hz);
+    return bin >= 0 && bin < numBins && risenSinceNotesBegan[static_cast<size_t> (bin)] > 0.0f;
 }
 
 float PartialLevels::levelBefore (float hz) const noexcept

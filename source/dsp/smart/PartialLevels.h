@@ -55,6 +55,9 @@ public:
     /** What the bin of hz held lately when notes last began after a settled while: the notes
         before them. 0 beyond the bins kept. */
     float levelBeforeNotesBegan (float hz) const noexcept;
+    /** Whether the bin of hz has risen 3 dB above that since: a new note sounds there, although
+        the trough of a beat may take it under the level before again. */
+    bool hasRisenSinceNotesBegan (float hz) const noexcept;
 
     /** Sets the level before the change of the bins around hz (for the unit tests). */
     void setLevelBefore (float hz, float amplitude) noexcept;
@@ -82,8 +85,9 @@ private:
     // Per bin, the most it held a window or more back, falling by lateLevelFall a frame.
     std::vector<float> lateLevel;
     float lateLevelFall = 1.0f;
-    // lateLevel as it was when notes began after at least settleFrames without any.
-    std::vector<float> beforeNotesBegan;
+    // lateLevel as it was when notes began after at least settleFrames without any; and 1
+    // where a bin has risen 3 dB above it since, else 0.
+    std::vector<float> beforeNotesBegan, risenSinceNotesBegan;
     int framesSinceNoteBegan = 0;
     int settleFrames = 0;
     bool partialBegun = false;
