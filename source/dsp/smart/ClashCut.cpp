@@ -67,8 +67,6 @@ constexpr HarmonicMatch handoverHarmonics { HarmonicMatch::noLimit, pitchHarmoni
 // A partial that has risen 6 dB above what its place held before a change of note was struck
 // or sung with the new notes, whichever pitch it lies on.
 constexpr float risenSinceChange = 2.0f;
-// A partial 3 dB below what its place held before new notes began has fallen since.
-constexpr float fallenSinceNotesBegan = 0.71f;
 
 // Each bin's roughness is spread over its neighbours, [1 2 1] / 4, before it sets a cut; a
 // smoothed roughness of 1 / 1.4 with nothing protected cuts fully.
@@ -179,6 +177,8 @@ void ClashCut::buildClashMask (const SmartPartials& partials, float maxCutDb) no
     }
 
     fadeWhatWasLeftBehind (partials);
+    if (partials.areNotesBeginning())
+        dropWhatTheNotesBeforeLeft (partials.getLevels());
 
     if (anyPartial || anyBinCut)
     {
@@ -250,15 +250,10 @@ ClashCut::Protection ClashCut::protectionFor (const SmartPartials& partials, int
     if (! notes.isHandingOver())
     {
         // New notes begin with no change of note confirmed (yet): a chord, whose root the
-        // pitch search cannot follow while the chord before still sounds. Decided per partial:
-        // one that no longer follows a note and has fallen 3 dB below what its place held
-        // before the notes began, without having risen above it since, is the release of a
-        // note before them. A held note's partial is still followed; a place a new note shares
-        // has not fallen, or has risen (a choir's beating may take it down again).
-        const PartialLevels& levels = partials.getLevels();
-        const bool leftBehind = partials.areNotesBeginning() && ! levels.isFollowedNear (partialHz)
-                             && partials.getPartialAmp (i) < fallenSinceNotesBegan * levels.levelBeforeNotesBegan (partialHz)
-                             && ! levels.hasRisenSinceNotesBegan (partialHz);
+        // pitch search cannot follow while the chord before still sounds. Decided per place
+        // instead (PartialLevels::isLeftBehind): a partial where the notes before left
+        // their release protects nothing.
+        const bool leftBehind = partials.areNotesBeginning() && partials.getLevels().isLeftBehindAt (partialHz);
         return leftBehind ? Protection { partialHz, 0.0f, true } : Protection { partialHz, depth };
     }
 
@@ -348,6 +343,18 @@ void ClashCut::fadeWhatWasLeftBehind (const SmartPartials& partials) noexcept
     // updateCuts fades the held protection by protectionDecay on top of this.
     const float decay = settled ? leftBehindDecay : 1.0f;
     fadeLeftBehind (static_cast<size_t> (maxBin), decay, protection.data(), protectedSinceOnset.data(), heldProtection.data());
+}
+
+void ClashCut::dropWhatTheNotesBeforeLeft (const PartialLevels& levels) noexcept
+{
+    // Found as a partial or not (vibrato, two partials' interference), the release of the
+    // notes before keeps no lingering protection.
+    for (int b = 1; b <= maxBin; ++b)
+    {
+        const auto bin = static_cast<size_t> (b);
+        if (levels.isLeftBehind (b))
+            heldProtection[bin] = std::min (heldProtection[bin], protection[bin]);
+    }
 }
 
 bool ClashCut::updateCuts() noexcept

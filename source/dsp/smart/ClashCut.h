@@ -11,6 +11,7 @@ namespace tarnwell
 {
 
 class NoteChangeTracker;
+class PartialLevels;
 class SmartPartials;
 
 /** SMART's cut: from the dry partials, a mask of the bins where the tail would beat against
@@ -86,6 +87,8 @@ private:
     void updateGains() noexcept;
     /** Lingering protection that no partial has renewed since new partials began fades fast. */
     void fadeWhatWasLeftBehind (const SmartPartials& partials) noexcept;
+    /** While new notes begin, the places the notes before them left keep no lingering protection. */
+    void dropWhatTheNotesBeforeLeft (const PartialLevels& levels) noexcept;
     void addUncut (const std::vector<float>& wetInLeft, const std::vector<float>& wetInRight,
                    std::vector<float>& wetOutLeft, std::vector<float>& wetOutRight, size_t start) noexcept;
 

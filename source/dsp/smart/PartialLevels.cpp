@@ -31,7 +31,9 @@ constexpr double lateLevelFallDb = 12.0;
 constexpr double lateLevelFallSeconds = 0.4;
 // Notes that begin after this long without any begin a new event; later onsets belong to it.
 constexpr double settleSeconds = 0.35;
-constexpr float risenSinceNotesBeganFactor = 1.41f;
+// A bin has risen or fallen since notes began once it holds 3 dB more, or less, than before.
+constexpr float risenAboveBefore = 1.41f;
+constexpr float fallenBelowBefore = 0.71f;
 } // namespace
 
 void PartialLevels::prepare (int newNumBins, float newBinWidth, double framePeriod)
@@ -44,7 +46,7 @@ void PartialLevels::prepare (int newNumBins, float newBinWidth, double framePeri
     before.assign (static_cast<size_t> (numBins), 0.0f);
     followedPeak.assign (static_cast<size_t> (numBins), 0.0f);
     nextFollowedPeak.assign (static_cast<size_t> (numBins), 0.0f);
-    for (auto* perBin : { &followedAge, &nextFollowedAge, &heldLevel, &nextHeldLevel, &lateLevel, &beforeNotesBegan, &risenSinceNotesBegan })
+    for (auto* perBin : { &followedAge, &nextFollowedAge, &heldLevel, &nextHeldLevel, &lateLevel, &beforeNotesBegan, &risenSinceNotesBegan, &leftBehind })
         perBin->assign (static_cast<size_t> (numBins), 0.0f);
     reset();
 }
@@ -53,7 +55,7 @@ void PartialLevels::reset() noexcept
 {
     std::fill (frames.begin(), frames.end(), 0.0f);
     std::fill (before.begin(), before.end(), 0.0f);
-    for (auto* perBin : { &followedPeak, &followedAge, &heldLevel, &lateLevel, &beforeNotesBegan, &risenSinceNotesBegan })
+    for (auto* perBin : { &followedPeak, &followedAge, &heldLevel, &lateLevel, &beforeNotesBegan, &risenSinceNotesBegan, &leftBehind })
         std::fill (perBin->begin(), perBin->end(), 0.0f);
     newest = 0;
     partialBegun = false;
@@ -132,9 +134,20 @@ void PartialLevels::follow (const std::vector<float>& dryMagnitude, float quiete
         std::copy (lateLevel.begin(), lateLevel.end(), beforeNotesBegan.begin());
         std::fill (risenSinceNotesBegan.begin(), risenSinceNotesBegan.end(), 0.0f);
     }
-    for (size_t b = 0; b < risenSinceNotesBegan.size(); ++b)
-        risenSinceNotesBegan[b] = dryMagnitude[b] > risenSinceNotesBeganFactor * beforeNotesBegan[b] ? 1.0f : risenSinceNotesBegan[b];
+    markLeftBehind (dryMagnitude);
     framesSinceNoteBegan = noteBegun ? 0 : std::min (framesSinceNoteBegan + 1, settleFrames + 1);
+}
+
+void PartialLevels::markLeftBehind (const std::vector<float>& dryMagnitude) noexcept
+{
+    const auto bins = leftBehind.size();
+    for (size_t b = 0; b < bins; ++b)
+        risenSinceNotesBegan[b] = dryMagnitude[b] > risenAboveBefore * beforeNotesBegan[b] ? 1.0f : risenSinceNotesBegan[b];
+    for (size_t b = 1; b + 1 < bins; ++b)
+    {
+        const bool fallen = dryMagnitude[b] < fallenBelowBefore * beforeNotesBegan[b];
+        leftBehind[b] = fallen && risenSinceNotesBegan[b] == 0.0f && largestOfThree (followedPeak.data(), b) == 0.0f ? 1.0f : 0.0f;
+    }
 }
 
 void PartialLevels::push (const std::vector<float>& dryMagnitude) noexcept
@@ -157,27 +170,6 @@ void PartialLevels::freezeLevelBefore() noexcept
 int PartialLevels::binOf (float hz) const noexcept
 {
     return static_cast<int> (std::lround (hz / binWidth));
-}
-
-bool PartialLevels::isFollowedNear (float hz) const noexcept
-{
-    const int bin = binOf (hz);
-    if (bin < 1 || bin + 1 >= numBins)
-        return false;
-    const auto b = static_cast<size_t> (bin);
-    return followedPeak[b - 1] > 0.0f || followedPeak[b] > 0.0f || followedPeak[b + 1] > 0.0f;
-}
-
-float PartialLevels::levelBeforeNotesBegan (float hz) const noexcept
-{
-    const int bin = binOf (hz);
-    return bin >= 0 && bin < numBins ? beforeNotesBegan[static_cast<size_t> (bin)] : 0.0f;
-}
-
-bool PartialLevels::hasRisenSinceNotesBegan (float hz) const noexcept
-{
-    const int bin = binOf (hz);
-    return bin >= 0 && bin < numBins && risenSinceNotesBegan[static_cast<size_t> (bin)] > 0.0f;
 }
 
 float PartialLevels::levelBefore (float hz) const noexcept

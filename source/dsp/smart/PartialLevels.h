@@ -49,15 +49,16 @@ public:
     /** Whether a partial at bin is followed: it began with a note and has not fallen 3 dB
         below its peak since, or decays as a struck string's partial. */
     bool isFollowed (int bin) const noexcept { return followedPeak[static_cast<size_t> (bin)] > 0.0f; }
-    /** isFollowed at the bin of hz or either beside it (vibrato moves a partial by a bin). */
-    bool isFollowedNear (float hz) const noexcept;
-
-    /** What the bin of hz held lately when notes last began after a settled while: the notes
-        before them. 0 beyond the bins kept. */
-    float levelBeforeNotesBegan (float hz) const noexcept;
-    /** Whether the bin of hz has risen 3 dB above that since: a new note sounds there, although
-        the trough of a beat may take it under the level before again. */
-    bool hasRisenSinceNotesBegan (float hz) const noexcept;
+    /** Whether what bin holds was left by the notes before the last ones to begin after a
+        settled while: it has fallen 3 dB below what it held lately when they began, has not
+        risen 3 dB above that since (a new note sounding there, which the trough of a beat may
+        take under it again), and no partial is followed at or beside it (a held note's).
+        False beyond the bins kept. */
+    bool isLeftBehind (int bin) const noexcept
+    {
+        return bin >= 0 && bin < numBins && leftBehind[static_cast<size_t> (bin)] > 0.0f;
+    }
+    bool isLeftBehindAt (float hz) const noexcept { return isLeftBehind (binOf (hz)); }
 
     /** Sets the level before the change of the bins around hz (for the unit tests). */
     void setLevelBefore (float hz, float amplitude) noexcept;
@@ -71,6 +72,8 @@ public:
 
 private:
     int binOf (float hz) const noexcept;
+    /** Updates risenSinceNotesBegan and leftBehind from the frame being followed. */
+    void markLeftBehind (const std::vector<float>& dryMagnitude) noexcept;
 
     int numBins = 0;
     float binWidth = 23.4375f;
@@ -85,9 +88,9 @@ private:
     // Per bin, the most it held a window or more back, falling by lateLevelFall a frame.
     std::vector<float> lateLevel;
     float lateLevelFall = 1.0f;
-    // lateLevel as it was when notes began after at least settleFrames without any; and 1
-    // where a bin has risen 3 dB above it since, else 0.
-    std::vector<float> beforeNotesBegan, risenSinceNotesBegan;
+    // lateLevel as it was when notes began after at least settleFrames without any; 1 where a
+    // bin has risen 3 dB above it since, else 0; and 1 where a bin is left behind, else 0.
+    std::vector<float> beforeNotesBegan, risenSinceNotesBegan, leftBehind;
     int framesSinceNoteBegan = 0;
     int settleFrames = 0;
     bool partialBegun = false;

@@ -100,4 +100,45 @@ TEST (PartialLevels, ANoteBeginsWhereNothingAsLoudSoundedLatelyNotInTheTroughOfA
     }
 }
 
+/** A level of 1 that falls at dbPerSecond from fromFrame on. */
+float fallingFrom (int frame, int fromFrame, double dbPerSecond)
+{
+    return frame < fromFrame ? 1.0f : static_cast<float> (std::pow (10.0, -dbPerSecond * (frame - fromFrame) * hopSeconds / 20.0));
+}
+
+TEST (PartialLevels, WhatTheNotesBeforeLeftIsWhatFellAndIsNeitherFollowedNorRisen)
+{
+    // A partial on bin 40 sounds from frame 0; at frame 60 a new note begins on bin 60. Each
+    // row says what bin 40 does, and whether it is left behind at frame 80 (213 ms on, the new
+    // note still beginning).
+    constexpr int newNoteFrame = 60, askedFrame = 80, newNoteBin = 60;
+    struct Case
+    {
+        std::string what;
+        float (*level) (int frame);
+        bool leftBehind;
+    };
+    const std::vector<Case> cases {
+        { "a held note's partial", [] (int) { return 1.0f; }, false },
+        { "the release of the note before, 25 dB/s", [] (int f) { return fallingFrom (f, newNoteFrame, 25.0); }, true },
+        { "a struck note's partial sounding on, 15 dB/s", [] (int f) { return fallingFrom (f, 0, 15.0); }, false },
+        { "a new note's partial on the same place, 6 dB up, now in the trough of a beat 6 dB down",
+          [] (int f) { return f < newNoteFrame ? 1.0f : f < askedFrame - 5 ? 2.0f : 0.5f; }, false },
+    };
+    for (const Case& c : cases)
+    {
+        tarnwell::PartialLevels levels;
+        levels.prepare (numBins, 23.4375f, hopSeconds);
+        std::vector<float> frame (numBins, 0.0f);
+        for (int f = 0; f <= askedFrame; ++f)
+        {
+            frame[partialBin] = c.level (f);
+            frame[newNoteBin] = f < newNoteFrame ? 0.0f : 1.0f;
+            levels.follow (frame, 0.001f);
+            levels.push (frame);
+        }
+        EXPECT_EQ (levels.isLeftBehind (partialBin), c.leftBehind) << c.what;
+    }
+}
+
 } // namespace
