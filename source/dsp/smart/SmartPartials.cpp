@@ -244,10 +244,7 @@ void SmartPartials::detect (const std::vector<float>& dryMagnitude, bool listSho
         const int numPeaks = keepPeaksStandingOut (dryMagnitude, findPeaks (dryMagnitude, threshold));
         for (int p = 0; p < numPeaks; ++p)
             addPartial (interpolatePeak (dryMagnitude, peakBins[static_cast<size_t> (p)]));
-        // While new notes begin, what hides beside their partials is as likely the notes before
-        // them, whose tail is to go.
-        if (framesSinceOnset > pitchHoldFrames)
-            addPartialsHiddenInLobes (dryMagnitude, numPeaks);
+        addPartialsHiddenInLobes (dryMagnitude, numPeaks);
         gate = weighPartials();
     }
     const bool confirmed = gate > gateToConfirm && tonality > tonalityToConfirm && numPartials > 0 && findFundamental (dryMagnitude);
@@ -361,6 +358,7 @@ float hannLobe (float d) noexcept
 void SmartPartials::addPartialsHiddenInLobes (const std::vector<float>& dryMagnitude, int numPeaks) noexcept
 {
     const int found = numPartials;
+    const bool notesBeginning = areNotesBeginning();
     for (int i = 0; i < found; ++i)
     {
         const auto index = static_cast<size_t> (i);
@@ -380,7 +378,8 @@ void SmartPartials::addPartialsHiddenInLobes (const std::vector<float>& dryMagni
             bool alreadyListed = false;
             for (int p = 0; p < numPeaks; ++p)
                 alreadyListed = alreadyListed || std::abs (peakBins[static_cast<size_t> (p)] - bin) <= 1;
-            if (! alreadyListed)
+            // While new notes begin, what the notes before left is no partial to protect.
+            if (! alreadyListed && ! (notesBeginning && levels.isLeftBehind (bin)))
                 addPartial ({ static_cast<float> (bin) * binWidth, level });
         }
     }
