@@ -61,6 +61,7 @@ void PartialLevels::reset() noexcept
     partialBegun = false;
     noteBegun = false;
     framesSinceNoteBegan = settleFrames + 1;
+    leftBehindClear = true;
 }
 
 namespace
@@ -134,8 +135,18 @@ void PartialLevels::follow (const std::vector<float>& dryMagnitude, float quiete
         std::copy (lateLevel.begin(), lateLevel.end(), beforeNotesBegan.begin());
         std::fill (risenSinceNotesBegan.begin(), risenSinceNotesBegan.end(), 0.0f);
     }
-    markLeftBehind (dryMagnitude);
     framesSinceNoteBegan = noteBegun ? 0 : std::min (framesSinceNoteBegan + 1, settleFrames + 1);
+    // What was left behind only counts while notes begin (SmartPartials::areNotesBeginning).
+    if (framesSinceNoteBegan <= settleFrames)
+    {
+        markLeftBehind (dryMagnitude);
+        leftBehindClear = false;
+    }
+    else if (! leftBehindClear)
+    {
+        std::fill (leftBehind.begin(), leftBehind.end(), 0.0f);
+        leftBehindClear = true;
+    }
 }
 
 void PartialLevels::markLeftBehind (const std::vector<float>& dryMagnitude) noexcept

@@ -93,6 +93,7 @@ private:
     std::vector<float> beforeNotesBegan, risenSinceNotesBegan, leftBehind;
     int framesSinceNoteBegan = 0;
     int settleFrames = 0;
+    bool leftBehindClear = true;   // leftBehind holds 0 everywhere
     bool partialBegun = false;
     bool noteBegun = false;
 };
