@@ -429,7 +429,7 @@ TEST (Lv2HostedPlugin, PlaysWhatTheRendererPlaysForTheSameSettings)
         { "defaults", {} },
         { "room, long decay, all wet", { { "type", 0.0f }, { "decay", 6.0f }, { "mix", 1.0f } } },
         { "spring, SMART off", { { "type", 2.0f }, { "smart", 0.0f }, { "mix", 0.6f } } },
-        { "plate, SMART on at full strength", { { "type", 1.0f }, { "smart", 1.0f }, { "strength", 1.0f }, { "decay", 3.0f } } },
+        { "plate, long decay, SMART on at full strength", { { "type", 1.0f }, { "smart", 1.0f }, { "strength", 1.0f }, { "decay", 6.0f } } },
     };
 
     juce::AudioBuffer<float> playedAtDefaults;
