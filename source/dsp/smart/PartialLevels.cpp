@@ -83,8 +83,9 @@ struct Onsets
     four bins at a time without a run-time test of overlap per pair. */
 TARNWELL_ALSO_FOR_AVX2
 Onsets followBins (size_t last, float quietestOnset, const float* __restrict level, const float* __restrict then,
-                   const float* __restrict late, const float* __restrict peak, const float* __restrict age, const float* __restrict held,
-                float* __restrict nextPeak, float* __restrict nextAge, float* __restrict nextHeld) noexcept
+                   const float* __restrict late, const float* __restrict peak, const float* __restrict age,
+                   const float* __restrict held, float* __restrict nextPeak, float* __restrict nextAge,
+                   float* __restrict nextHeld) noexcept
 {
     // The tests are combined without a branch (bitwise, not && and ||), and partials that
     // begin are counted rather than compared, for the same reason.
@@ -122,9 +123,9 @@ void PartialLevels::follow (const std::vector<float>& dryMagnitude, float quiete
     const float* then = frames.data() + ((newest - (windowBack - 1) + framesKept) % framesKept) * numBins;
     for (size_t b = 0; b < lateLevel.size(); ++b)
         lateLevel[b] = std::max (then[b], lateLevel[b] * lateLevelFall);
-    const Onsets onsets = followBins (static_cast<size_t> (numBins - 1), quietestOnset, dryMagnitude.data(), then, lateLevel.data(), followedPeak.data(),
-                                   followedAge.data(), heldLevel.data(), nextFollowedPeak.data(), nextFollowedAge.data(),
-                                   nextHeldLevel.data());
+    const Onsets onsets = followBins (static_cast<size_t> (numBins - 1), quietestOnset, dryMagnitude.data(), then,
+                                      lateLevel.data(), followedPeak.data(), followedAge.data(), heldLevel.data(),
+                                      nextFollowedPeak.data(), nextFollowedAge.data(), nextHeldLevel.data());
     std::swap (followedPeak, nextFollowedPeak);
     std::swap (followedAge, nextFollowedAge);
     std::swap (heldLevel, nextHeldLevel);
@@ -136,8 +137,8 @@ void PartialLevels::follow (const std::vector<float>& dryMagnitude, float quiete
         std::fill (risenSinceNotesBegan.begin(), risenSinceNotesBegan.end(), 0.0f);
     }
     framesSinceNoteBegan = noteBegun ? 0 : std::min (framesSinceNoteBegan + 1, settleFrames + 1);
-    // What was left behind only counts while notes begin (SmartPartials::areNotesBeginning).
-    if (framesSinceNoteBegan <= settleFrames)
+    // What was left behind only counts while notes begin.
+    if (areNotesBeginning())
     {
         markLeftBehind (dryMagnitude);
         leftBehindClear = false;

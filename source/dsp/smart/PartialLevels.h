@@ -11,9 +11,11 @@ namespace tarnwell
     falls 3 dB below its peak, or, if it never held its level once the window had filled with it
     (struck or plucked), for as long as it decays no faster than a string's partials do: a held
     or struck note's partial stays followed, a released or damped one drops out within a few
-    frames. At a change of note each partial can also be judged by what
-    its place held before: one that has risen well above it belongs to the notes just played,
-    whatever pitch they are on. */
+    frames. At a change of note each partial can also be judged by what its place held before:
+    one that has risen well above it belongs to the notes just played, whatever pitch they are
+    on. While new notes begin (a partial rising above whatever its place held lately), a place
+    that has fallen since, without a new or held note there, holds what the notes before them
+    left. */
 class PartialLevels
 {
 public:
@@ -45,6 +47,9 @@ public:
         window or more back, remembered over a few hundred milliseconds): new notes, not a
         partial coming back from the trough of a beat. */
     bool hasNoteBegun() const noexcept { return noteBegun; }
+    /** Whether notes began within about 350 ms (a pitch hold): what the notes before them left
+        is told apart only then. */
+    bool areNotesBeginning() const noexcept { return framesSinceNoteBegan <= settleFrames; }
 
     /** Whether a partial at bin is followed: it began with a note and has not fallen 3 dB
         below its peak since, or decays as a struck string's partial. */

@@ -221,7 +221,6 @@ void SmartPartials::reset() noexcept
     holdFrames = 0;
     noteTracker.reset();
     noteChanged = false;
-    framesSinceOnset = pitchHoldFrames + 1;
     levels.reset();
 }
 
@@ -233,7 +232,6 @@ void SmartPartials::detect (const std::vector<float>& dryMagnitude, bool listSho
 
     const float largest = largestMagnitude (dryMagnitude, firstBin, lastBin);
     levels.follow (dryMagnitude, std::max (quietestPartial, onsetBelowLargest * largest));
-    framesSinceOnset = levels.hasNoteBegun() ? 0 : std::min (framesSinceOnset + 1, pitchHoldFrames + 1);
     numPartials = 0;
     float gate = 0.0f;
     // Toneless (noise, a cymbal), every partial would weigh 0 and no pitch could be confirmed:
@@ -249,7 +247,7 @@ void SmartPartials::detect (const std::vector<float>& dryMagnitude, bool listSho
     }
     const bool confirmed = gate > gateToConfirm && tonality > tonalityToConfirm && numPartials > 0 && findFundamental (dryMagnitude);
     noteChanged = noteTracker.update (confirmed ? noteHz : 0.0f, partialHz.data(), partialAmp.data(), numPartials,
-                                      framesSinceOnset <= pitchHoldFrames);
+                                      areNotesBeginning());
     if (noteChanged)
         levels.freezeLevelBefore();
     levels.push (dryMagnitude);
@@ -281,7 +279,7 @@ int SmartPartials::keepPeaksStandingOut (const std::vector<float>& dryMagnitude,
     // beginning: the held chord's own, such as one that lost its following when its note was
     // played again and the old sound's release briefly cancelled it. While new notes begin, a
     // peak that stands out from nothing is as likely the release of the notes before them.
-    const bool chordSettled = tonality >= settledChordTonality && framesSinceOnset > pitchHoldFrames;
+    const bool chordSettled = tonality >= settledChordTonality && ! areNotesBeginning();
     int numStandingOut = 0;
     for (int p = 0; p < numPeaks; ++p)
     {

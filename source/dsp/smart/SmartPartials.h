@@ -49,8 +49,8 @@ public:
     const PartialLevels& getLevels() const noexcept { return levels; }
     /** Whether the last frame confirmed a new note. */
     bool hasNoteChanged() const noexcept { return noteChanged; }
-    /** Whether notes began (PartialLevels::hasNoteBegun) within the last pitch hold. */
-    bool areNotesBeginning() const noexcept { return framesSinceOnset <= pitchHoldFrames; }
+    /** Whether notes began (PartialLevels::hasNoteBegun) within about a pitch hold. */
+    bool areNotesBeginning() const noexcept { return levels.areNotesBeginning(); }
 
 private:
     friend struct SmartAnalyserProbe;   // white-box access for the unit tests
@@ -109,8 +109,6 @@ private:
     // nothing that the new note does not share.
     NoteChangeTracker noteTracker;
     bool noteChanged = false;
-    // Frames since a note began (PartialLevels::hasNoteBegun), counted up to one past a pitch hold.
-    int framesSinceOnset = 0;
     PartialLevels levels;
 
     // Pitch candidates a 48th of an octave apart from 70 Hz up to 1 kHz, each scored on the
