@@ -177,7 +177,7 @@ void ClashCut::buildClashMask (const SmartPartials& partials, float maxCutDb) no
     }
 
     fadeWhatWasLeftBehind (partials);
-    if (partials.areNotesBeginning())
+    if (partials.areNotesBeginning())   // nothing is left behind at any other time
         dropWhatTheNotesBeforeLeft (partials.getLevels());
 
     if (anyPartial || anyBinCut)
@@ -253,8 +253,8 @@ ClashCut::Protection ClashCut::protectionFor (const SmartPartials& partials, int
         // pitch search cannot follow while the chord before still sounds. Decided per place
         // instead (PartialLevels::isLeftBehind): a partial where the notes before left
         // their release protects nothing.
-        const bool leftBehind = partials.areNotesBeginning() && partials.getLevels().isLeftBehindAt (partialHz);
-        return leftBehind ? Protection { partialHz, 0.0f, true } : Protection { partialHz, depth };
+        return partials.getLevels().isLeftBehindAt (partialHz) ? Protection { partialHz, 0.0f, true }
+                                                                : Protection { partialHz, depth };
     }
 
     // While a new note takes over, the old note's own partials (its release) still beat against

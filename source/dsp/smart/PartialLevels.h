@@ -58,7 +58,7 @@ public:
         settled while: it has fallen 3 dB below what it held lately when they began, has not
         risen 3 dB above that since (a new note sounding there, which the trough of a beat may
         take under it again), and no partial is followed at or beside it (a held note's).
-        False beyond the bins kept. */
+        False while no notes are beginning, and beyond the bins kept. */
     bool isLeftBehind (int bin) const noexcept
     {
         return bin >= 0 && bin < numBins && leftBehind[static_cast<size_t> (bin)] > 0.0f;

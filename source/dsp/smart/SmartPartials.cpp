@@ -356,7 +356,6 @@ float hannLobe (float d) noexcept
 void SmartPartials::addPartialsHiddenInLobes (const std::vector<float>& dryMagnitude, int numPeaks) noexcept
 {
     const int found = numPartials;
-    const bool notesBeginning = areNotesBeginning();
     for (int i = 0; i < found; ++i)
     {
         const auto index = static_cast<size_t> (i);
@@ -377,7 +376,7 @@ void SmartPartials::addPartialsHiddenInLobes (const std::vector<float>& dryMagni
             for (int p = 0; p < numPeaks; ++p)
                 alreadyListed = alreadyListed || std::abs (peakBins[static_cast<size_t> (p)] - bin) <= 1;
             // While new notes begin, what the notes before left is no partial to protect.
-            if (! alreadyListed && ! (notesBeginning && levels.isLeftBehind (bin)))
+            if (! alreadyListed && ! levels.isLeftBehind (bin))
                 addPartial ({ static_cast<float> (bin) * binWidth, level });
         }
     }

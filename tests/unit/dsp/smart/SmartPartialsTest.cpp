@@ -25,6 +25,18 @@ constexpr float frequencyToleranceHz = 1.0f;
 // about 0.25 dB when the partial lies near a third of a bin off centre.
 constexpr float levelToleranceDb = 0.3f;
 
+const std::vector<double> aMinor { 220.0, 261.63, 329.63 };
+
+/** A minor (A3 C4 E4) played by the instrument from 0 and held for the given time. */
+std::vector<float> heldAMinor (performedchords::Instrument instrument, double seconds)
+{
+    std::vector<float> dry (static_cast<size_t> (seconds * rate));
+    double seed = 0.0;
+    for (const double hz : aMinor)
+        performedchords::addNote (dry, rate, instrument, hz, 0.0, seconds, seed += 0.9);
+    return dry;
+}
+
 TEST (SmartPartials, SteadySineGivesOnePartialItsLevelAndNote)
 {
     for (double sampleRate : { 44100.0, 48000.0, 96000.0 })
@@ -156,7 +168,7 @@ TEST (SmartPartials, NoteIsHeldForThirtyFramesAt44k1)
 
 TEST (SmartPartials, AChordsOwnPartialsAreFoundThoughTheyDoNotStandOutFromOneAnother)
 {
-    // A minor (A3 C4 E4) held: each row a partial of it whose neighbourhood is crowded by the
+    // A minor held: each row a partial of it whose neighbourhood is crowded by the
     // partials of the other notes, so that it does not stand out from them, yet is a partial of
     // a note sounding now and must be found in (nearly) every frame.
     struct Row
@@ -165,7 +177,6 @@ TEST (SmartPartials, AChordsOwnPartialsAreFoundThoughTheyDoNotStandOutFromOneAno
         double hz;
         double shareOfFrames = 0.9;
     };
-    const std::vector<double> aMinor { 220.0, 261.63, 329.63 };
     // The fundamentals A3 and C4 lie 1.8 bins apart, in one lobe whose shape turns with their
     // phases: the one hidden in it shows in most frames, and its protection lingers over the rest.
     for (const Row& row : { Row { performedchords::Instrument::organ, 220.0, 0.6 }, Row { performedchords::Instrument::choir, 261.63, 0.6 },
@@ -173,10 +184,7 @@ TEST (SmartPartials, AChordsOwnPartialsAreFoundThoughTheyDoNotStandOutFromOneAno
                             Row { performedchords::Instrument::organ, 1100.0 }, Row { performedchords::Instrument::organ, 784.88 },
                             Row { performedchords::Instrument::strings, 440.0 }, Row { performedchords::Instrument::strings, 784.88 } })
     {
-        std::vector<float> dry (static_cast<size_t> (rate));
-        double seed = 0.0;
-        for (const double hz : aMinor)
-            performedchords::addNote (dry, rate, row.instrument, hz, 0.0, 1.0, seed += 0.9);
+        const auto dry = heldAMinor (row.instrument, 1.0);
 
         tarnwell::SmartAnalyser analyser;
         analyser.prepare (rate);
@@ -203,14 +211,10 @@ TEST (SmartPartials, AHeldChordIsNoNewNoteWhereverItsRootIsHeard)
     // A minor held for three seconds: the pitch search hears its root on one tone and then on
     // another, and a choir's voices beat; none of it is a new note, which would take the
     // chord's protection from its own partials.
-    const std::vector<double> aMinor { 220.0, 261.63, 329.63 };
     for (const auto instrument : { performedchords::Instrument::organ, performedchords::Instrument::strings,
                                    performedchords::Instrument::choir })
     {
-        std::vector<float> dry (static_cast<size_t> (3.0 * rate));
-        double seed = 0.0;
-        for (const double hz : aMinor)
-            performedchords::addNote (dry, rate, instrument, hz, 0.0, 3.0, seed += 0.9);
+        const auto dry = heldAMinor (instrument, 3.0);
 
         tarnwell::SmartAnalyser analyser;
         analyser.prepare (rate);
