@@ -260,8 +260,10 @@ ClashCut::Protection ClashCut::protectionFor (const SmartPartials& partials, int
     // While a new note takes over, the old note's own partials (its release) still beat against
     // it but keep nothing of the tail. A partial that has risen well above what its place held
     // before the change is not the old note's, though it lies on its series: in a chord a new
-    // note's partial often does (the new D's third harmonic on the old A's fourth).
-    if (partials.getPartialAmp (i) > risenSinceChange * partials.getLevels().levelBefore (partialHz))
+    // note's partial often does (the new D's third harmonic on the old A's fourth). So does one
+    // whose own bin rose with the new chord, beside an old partial that its place shared.
+    const PartialLevels& levels = partials.getLevels();
+    if (partials.getPartialAmp (i) > risenSinceChange * levels.levelBefore (partialHz) || levels.hasRisenWithTheNewNotes (partialHz))
         return { partialHz, depth };
     const float newNoteHz = notes.getNoteHz();
     const bool oldNotesOwn = isHarmonic (partialHz, notes.getPreviousNoteHz(), handoverHarmonics)

@@ -34,19 +34,25 @@ constexpr double settleSeconds = 0.35;
 // A bin has risen or fallen since notes began once it holds 3 dB more, or less, than before.
 constexpr float risenAboveBefore = 1.41f;
 constexpr float fallenBelowBefore = 0.71f;
+// A bin that has held 6 dB more has a new note's partial: the release of a note before, even
+// next to a new partial whose lobe lifts it, does not get there.
+constexpr float newNotesAboveBefore = 2.0f;
+// Notes that begin within 100 ms of each other began together: a chord, a strum.
+constexpr double togetherSeconds = 0.1;
 } // namespace
 
 void PartialLevels::prepare (int newNumBins, float newBinWidth, double framePeriod)
 {
     lateLevelFall = static_cast<float> (std::pow (10.0, -lateLevelFallDb / 20.0 * framePeriod / lateLevelFallSeconds));
     settleFrames = static_cast<int> (settleSeconds / framePeriod);
+    togetherFrames = static_cast<int> (togetherSeconds / framePeriod);
     numBins = std::max (newNumBins, 3);
     binWidth = newBinWidth;
     frames.assign (static_cast<size_t> (framesKept * numBins), 0.0f);
     before.assign (static_cast<size_t> (numBins), 0.0f);
     followedPeak.assign (static_cast<size_t> (numBins), 0.0f);
     nextFollowedPeak.assign (static_cast<size_t> (numBins), 0.0f);
-    for (auto* perBin : { &followedAge, &nextFollowedAge, &heldLevel, &nextHeldLevel, &lateLevel, &beforeNotesBegan, &risenSinceNotesBegan, &leftBehind })
+    for (auto* perBin : { &followedAge, &nextFollowedAge, &heldLevel, &nextHeldLevel, &lateLevel, &beforeNotesBegan, &mostSinceNotesBegan, &leftBehind })
         perBin->assign (static_cast<size_t> (numBins), 0.0f);
     reset();
 }
@@ -55,12 +61,14 @@ void PartialLevels::reset() noexcept
 {
     std::fill (frames.begin(), frames.end(), 0.0f);
     std::fill (before.begin(), before.end(), 0.0f);
-    for (auto* perBin : { &followedPeak, &followedAge, &heldLevel, &lateLevel, &beforeNotesBegan, &risenSinceNotesBegan, &leftBehind })
+    for (auto* perBin : { &followedPeak, &followedAge, &heldLevel, &lateLevel, &beforeNotesBegan, &mostSinceNotesBegan, &leftBehind })
         std::fill (perBin->begin(), perBin->end(), 0.0f);
     newest = 0;
     partialBegun = false;
     noteBegun = false;
     framesSinceNoteBegan = settleFrames + 1;
+    framesSinceNotesBegan = 0;
+    notesBeganTogether = false;
     leftBehindClear = true;
 }
 
@@ -134,7 +142,14 @@ void PartialLevels::follow (const std::vector<float>& dryMagnitude, float quiete
     if (noteBegun && framesSinceNoteBegan > settleFrames)
     {
         std::copy (lateLevel.begin(), lateLevel.end(), beforeNotesBegan.begin());
-        std::fill (risenSinceNotesBegan.begin(), risenSinceNotesBegan.end(), 0.0f);
+        std::fill (mostSinceNotesBegan.begin(), mostSinceNotesBegan.end(), 0.0f);
+        framesSinceNotesBegan = 0;
+        notesBeganTogether = true;
+    }
+    else
+    {
+        framesSinceNotesBegan = std::min (framesSinceNotesBegan + 1, togetherFrames + 1);
+        notesBeganTogether = notesBeganTogether && ! (noteBegun && framesSinceNotesBegan > togetherFrames);
     }
     framesSinceNoteBegan = noteBegun ? 0 : std::min (framesSinceNoteBegan + 1, settleFrames + 1);
     // What was left behind only counts while notes begin.
@@ -154,11 +169,12 @@ void PartialLevels::markLeftBehind (const std::vector<float>& dryMagnitude) noex
 {
     const auto bins = leftBehind.size();
     for (size_t b = 0; b < bins; ++b)
-        risenSinceNotesBegan[b] = dryMagnitude[b] > risenAboveBefore * beforeNotesBegan[b] ? 1.0f : risenSinceNotesBegan[b];
+        mostSinceNotesBegan[b] = std::max (mostSinceNotesBegan[b], dryMagnitude[b]);
     for (size_t b = 1; b + 1 < bins; ++b)
     {
         const bool fallen = dryMagnitude[b] < fallenBelowBefore * beforeNotesBegan[b];
-        leftBehind[b] = fallen && risenSinceNotesBegan[b] == 0.0f && largestOfThree (followedPeak.data(), b) == 0.0f ? 1.0f : 0.0f;
+        const bool risen = mostSinceNotesBegan[b] > risenAboveBefore * beforeNotesBegan[b];
+        leftBehind[b] = fallen && ! risen && largestOfThree (followedPeak.data(), b) == 0.0f ? 1.0f : 0.0f;
     }
 }
 
@@ -177,6 +193,15 @@ void PartialLevels::freezeLevelBefore() noexcept
         for (size_t b = 0; b < before.size(); ++b)
             before[b] = std::max (before[b], frame[b]);
     }
+}
+
+bool PartialLevels::hasRisenWithTheNewNotes (float hz) const noexcept
+{
+    const int bin = binOf (hz);
+    if (! notesBeganTogether || bin < 0 || bin >= numBins)
+        return false;
+    const auto b = static_cast<size_t> (bin);
+    return mostSinceNotesBegan[b] > newNotesAboveBefore * beforeNotesBegan[b];
 }
 
 int PartialLevels::binOf (float hz) const noexcept

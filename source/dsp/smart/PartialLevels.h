@@ -15,7 +15,7 @@ namespace tarnwell
     one that has risen well above it belongs to the notes just played, whatever pitch they are
     on. While new notes begin (a partial rising above whatever its place held lately), a place
     that has fallen since, without a new or held note there, holds what the notes before them
-    left. */
+    left, and one that has risen 6 dB with them holds a new note's partial. */
 class PartialLevels
 {
 public:
@@ -64,6 +64,11 @@ public:
         return bin >= 0 && bin < numBins && leftBehind[static_cast<size_t> (bin)] > 0.0f;
     }
     bool isLeftBehindAt (float hz) const noexcept { return isLeftBehind (binOf (hz)); }
+    /** Whether the bin of hz has held 6 dB more than before the notes began, at any time since
+        (a beat may take it down again): a partial there was sung or struck with them, although
+        it lies on the series of a note before. Only while those notes all began together, as
+        a chord's do: in a run, the notes before the last are no longer new. */
+    bool hasRisenWithTheNewNotes (float hz) const noexcept;
 
     /** Sets the level before the change of the bins around hz (for the unit tests). */
     void setLevelBefore (float hz, float amplitude) noexcept;
@@ -93,10 +98,13 @@ private:
     // Per bin, the most it held a window or more back, falling by lateLevelFall a frame.
     std::vector<float> lateLevel;
     float lateLevelFall = 1.0f;
-    // lateLevel as it was when notes began after at least settleFrames without any; 1 where a
-    // bin has risen 3 dB above it since, else 0; and 1 where a bin is left behind, else 0.
-    std::vector<float> beforeNotesBegan, risenSinceNotesBegan, leftBehind;
+    // lateLevel as it was when notes began after at least settleFrames without any; the most
+    // each bin has held since; and 1 where a bin is left behind, else 0.
+    std::vector<float> beforeNotesBegan, mostSinceNotesBegan, leftBehind;
     int framesSinceNoteBegan = 0;
+    int framesSinceNotesBegan = 0;       // since the first of them, after a settled while
+    bool notesBeganTogether = false;     // no note began later than a chord's spread after it
+    int togetherFrames = 0;
     int settleFrames = 0;
     bool leftBehindClear = true;   // leftBehind holds 0 everywhere
     bool partialBegun = false;

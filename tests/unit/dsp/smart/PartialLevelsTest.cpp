@@ -142,3 +142,43 @@ TEST (PartialLevels, WhatTheNotesBeforeLeftIsWhatFellAndIsNeitherFollowedNorRise
 }
 
 } // namespace
+
+TEST (PartialLevels, ANewNotesPartialIsWhereItsOwnBinRoseWithAChordNotInARun)
+{
+    // Bin 40 holds 1 from frame 0 (the chord before); at frame 60 new notes begin on bin 60,
+    // and each row says what bin 40 does from then on, whether another note begins later, and
+    // whether a partial on bin 40 is taken as the new notes' at frame 90.
+    constexpr int newNotesFrame = 60, askedFrame = 90, newNoteBin = 60, laterNoteBin = 70;
+    struct Case
+    {
+        std::string what;
+        float (*level) (int frame);
+        int laterNoteFrame;   // -1: none
+        bool risenWithTheNewNotes;
+    };
+    const auto newPartialNowInATrough = [] (int f) { return f < newNotesFrame ? 1.0f : f < askedFrame - 5 ? 2.5f : 0.8f; };
+    const std::vector<Case> cases {
+        { "a new partial sharing the place, 8 dB up, now in the trough of a beat", newPartialNowInATrough, -1, true },
+        { "the same, with a chord's last note 50 ms after the first", newPartialNowInATrough, newNotesFrame + 5, true },
+        { "the release of the note before, lifted 4 dB by a new partial's lobe beside it",
+          [] (int f) { return f < newNotesFrame ? 1.0f : 1.6f * fallingFrom (f, newNotesFrame, 25.0); }, -1, false },
+        { "a held note's partial", [] (int) { return 1.0f; }, -1, false },
+        { "a run: the partial came with its first note, and a second began 160 ms later", newPartialNowInATrough,
+          newNotesFrame + 15, false },
+    };
+    for (const Case& c : cases)
+    {
+        tarnwell::PartialLevels levels;
+        levels.prepare (numBins, 23.4375f, hopSeconds);
+        std::vector<float> frame (numBins, 0.0f);
+        for (int f = 0; f <= askedFrame; ++f)
+        {
+            frame[partialBin] = c.level (f);
+            frame[newNoteBin] = f < newNotesFrame ? 0.0f : 1.0f;
+            frame[laterNoteBin] = c.laterNoteFrame < 0 || f < c.laterNoteFrame ? 0.0f : 1.0f;
+            levels.follow (frame, 0.001f);
+            levels.push (frame);
+        }
+        EXPECT_EQ (levels.hasRisenWithTheNewNotes (partialBin * 23.4375f), c.risenWithTheNewNotes) << c.what;
+    }
+}

@@ -85,7 +85,7 @@ const std::vector<Case> cases {
     { Instrument::strings, Step::toBFlatMajor, 12.0, -0.5, 12.0, -0.5 },
     { Instrument::choir, Step::toBFlatMajor, 12.0, -0.5, 12.0, -0.5 },
     { Instrument::organ, Step::everyVoiceUp, 12.0, -0.5, 12.0, -0.5 },
-    { Instrument::strings, Step::everyVoiceUp, 12.0, -0.5, 12.0, -0.64 },
+    { Instrument::strings, Step::everyVoiceUp, 12.0, -0.5, 12.0, -0.5 },
     { Instrument::choir, Step::everyVoiceUp, 12.0, -0.5, 12.0, -0.5 },
     { Instrument::organ, Step::oneVoiceMoves, 9.0, -0.5, 9.0, -0.5 },
     { Instrument::strings, Step::oneVoiceMoves, 9.0, -0.5, 9.0, -0.5 },
