@@ -94,7 +94,7 @@ void ClashCut::prepare (int order, float newBinWidth, double framePeriod)
     wetPair.resize (n);
     for (auto* perBin : { &tailPower, &cutDb, &binGain, &bandWeight })
         perBin->assign (static_cast<size_t> (numBins), 0.0f);
-    for (auto* map : { &roughness, &protection, &heldProtection, &withdrawn, &protectedSinceOnset })
+    for (auto* map : { &roughness, &protection, &heldProtection, &heldBeforeNotesBegan, &withdrawn, &protectedSinceOnset })
         map->assign (static_cast<size_t> (numBins + 2), 0.0f);
 
     maxBin = std::min (static_cast<int> (highestCutHz / binWidth), numBins - 2);
@@ -116,7 +116,7 @@ void ClashCut::prepare (int order, float newBinWidth, double framePeriod)
 
 void ClashCut::reset() noexcept
 {
-    for (auto* v : { &tailPower, &roughness, &protection, &heldProtection, &withdrawn, &protectedSinceOnset, &cutDb })
+    for (auto* v : { &tailPower, &roughness, &protection, &heldProtection, &heldBeforeNotesBegan, &withdrawn, &protectedSinceOnset, &cutDb })
         std::fill (v->begin(), v->end(), 0.0f);
     std::fill (binGain.begin(), binGain.end(), 1.0f);
     maxCutSmoothed = 0.0f;
@@ -145,6 +145,8 @@ void ClashCut::buildClashMask (const SmartPartials& partials, float maxCutDb) no
 {
     // Without partials that weigh anything the maps are all 0, and they already are when the
     // frame before had none either.
+    if (partials.getLevels().haveNotesJustBegun())
+        std::copy (heldProtection.begin(), heldProtection.end(), heldBeforeNotesBegan.begin());
     const bool anyPartial = anyPartialWeighs (partials);
     if (anyPartial || ! mapsClear)
     {
@@ -177,8 +179,11 @@ void ClashCut::buildClashMask (const SmartPartials& partials, float maxCutDb) no
     }
 
     fadeWhatWasLeftBehind (partials);
-    if (partials.areNotesBeginning())   // nothing is left behind at any other time
+    if (partials.areNotesBeginning())   // nothing is left behind or sounds on at any other time
+    {
         dropWhatTheNotesBeforeLeft (partials.getLevels());
+        keepWhatSoundsOnAsBefore (partials.getLevels());
+    }
 
     if (anyPartial || anyBinCut)
     {
@@ -356,6 +361,19 @@ void ClashCut::dropWhatTheNotesBeforeLeft (const PartialLevels& levels) noexcept
         const auto bin = static_cast<size_t> (b);
         if (levels.isLeftBehind (b))
             heldProtection[bin] = std::min (heldProtection[bin], protection[bin]);
+    }
+}
+
+void ClashCut::keepWhatSoundsOnAsBefore (const PartialLevels& levels) noexcept
+{
+    // A held note's partial may not be found while new notes begin (a louder new partial's
+    // neighbourhood, two held partials merged in one lobe), or lie on the series of the note
+    // the pitch search hands over from; where its place sounds on as before, the tail keeps it.
+    for (int b = 1; b <= maxBin; ++b)
+    {
+        const auto bin = static_cast<size_t> (b);
+        if (levels.soundsOnAsBefore (b))
+            heldProtection[bin] = std::max (heldProtection[bin], heldBeforeNotesBegan[bin]);
     }
 }
 

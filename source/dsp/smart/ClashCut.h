@@ -87,6 +87,9 @@ private:
     void updateGains() noexcept;
     /** Lingering protection that no partial has renewed since new partials began fades fast. */
     void fadeWhatWasLeftBehind (const SmartPartials& partials) noexcept;
+    /** While new notes begin, places that sound on as before them keep the protection they had
+        then, whatever partial is found there now. */
+    void keepWhatSoundsOnAsBefore (const PartialLevels& levels) noexcept;
     /** While new notes begin, the places the notes before them left keep no lingering protection. */
     void dropWhatTheNotesBeforeLeft (const PartialLevels& levels) noexcept;
     void addUncut (const std::vector<float>& wetInLeft, const std::vector<float>& wetInRight,
@@ -114,6 +117,8 @@ private:
     // tail's amplitude (the RMS of the two channels) where it is shown.
     std::vector<float> tailPower;
     std::vector<float> roughness, protection, heldProtection;
+    // heldProtection as it was when notes last began after a settled while.
+    std::vector<float> heldBeforeNotesBegan;
     // 1 where an old note's own partial lies in this frame of a hand-over, else 0; anyWithdrawn
     // says whether any bin is 1.
     std::vector<float> withdrawn;

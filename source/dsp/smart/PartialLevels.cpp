@@ -39,6 +39,10 @@ constexpr float fallenBelowBefore = 0.71f;
 constexpr float newNotesAboveBefore = 2.0f;
 // Notes that begin within 100 ms of each other began together: a chord, a strum.
 constexpr double togetherSeconds = 0.1;
+// A place sounds on as before the notes began while it holds within 3 dB of what it held then
+// and falls no more than 0.7 dB over a window.
+constexpr float soundsOnWithin = 0.71f;
+constexpr float soundsOnFallOverWindow = 0.92f;
 } // namespace
 
 void PartialLevels::prepare (int newNumBins, float newBinWidth, double framePeriod)
@@ -52,7 +56,7 @@ void PartialLevels::prepare (int newNumBins, float newBinWidth, double framePeri
     before.assign (static_cast<size_t> (numBins), 0.0f);
     followedPeak.assign (static_cast<size_t> (numBins), 0.0f);
     nextFollowedPeak.assign (static_cast<size_t> (numBins), 0.0f);
-    for (auto* perBin : { &followedAge, &nextFollowedAge, &heldLevel, &nextHeldLevel, &lateLevel, &beforeNotesBegan, &mostSinceNotesBegan, &leftBehind })
+    for (auto* perBin : { &followedAge, &nextFollowedAge, &heldLevel, &nextHeldLevel, &lateLevel, &beforeNotesBegan, &mostSinceNotesBegan, &leftBehind, &soundingOn })
         perBin->assign (static_cast<size_t> (numBins), 0.0f);
     reset();
 }
@@ -61,13 +65,13 @@ void PartialLevels::reset() noexcept
 {
     std::fill (frames.begin(), frames.end(), 0.0f);
     std::fill (before.begin(), before.end(), 0.0f);
-    for (auto* perBin : { &followedPeak, &followedAge, &heldLevel, &lateLevel, &beforeNotesBegan, &mostSinceNotesBegan, &leftBehind })
+    for (auto* perBin : { &followedPeak, &followedAge, &heldLevel, &lateLevel, &beforeNotesBegan, &mostSinceNotesBegan, &leftBehind, &soundingOn })
         std::fill (perBin->begin(), perBin->end(), 0.0f);
     newest = 0;
     partialBegun = false;
     noteBegun = false;
     framesSinceNoteBegan = settleFrames + 1;
-    framesSinceNotesBegan = 0;
+    framesSinceNotesBegan = togetherFrames + 1;
     notesBeganTogether = false;
     leftBehindClear = true;
 }
@@ -127,8 +131,7 @@ Onsets followBins (size_t last, float quietestOnset, const float* __restrict lev
 
 void PartialLevels::follow (const std::vector<float>& dryMagnitude, float quietestOnset) noexcept
 {
-    // A window back: the frame that shares no sample with this one.
-    const float* then = frames.data() + ((newest - (windowBack - 1) + framesKept) % framesKept) * numBins;
+    const float* then = frameAWindowBack();
     for (size_t b = 0; b < lateLevel.size(); ++b)
         lateLevel[b] = std::max (then[b], lateLevel[b] * lateLevelFall);
     const Onsets onsets = followBins (static_cast<size_t> (numBins - 1), quietestOnset, dryMagnitude.data(), then,
@@ -161,6 +164,7 @@ void PartialLevels::follow (const std::vector<float>& dryMagnitude, float quiete
     else if (! leftBehindClear)
     {
         std::fill (leftBehind.begin(), leftBehind.end(), 0.0f);
+        std::fill (soundingOn.begin(), soundingOn.end(), 0.0f);
         leftBehindClear = true;
     }
 }
@@ -175,6 +179,18 @@ void PartialLevels::markLeftBehind (const std::vector<float>& dryMagnitude) noex
         const bool fallen = dryMagnitude[b] < fallenBelowBefore * beforeNotesBegan[b];
         const bool risen = mostSinceNotesBegan[b] > risenAboveBefore * beforeNotesBegan[b];
         leftBehind[b] = fallen && ! risen && largestOfThree (followedPeak.data(), b) == 0.0f ? 1.0f : 0.0f;
+    }
+    const float* then = frameAWindowBack();
+    const bool windowClearOfBefore = framesSinceNotesBegan >= windowBack;
+    for (size_t b = 1; b + 1 < bins; ++b)
+    {
+        bool asBefore = windowClearOfBefore;
+        for (size_t j = b - 1; j <= b + 1; ++j)
+        {
+            const float now = dryMagnitude[j], was = beforeNotesBegan[j];
+            asBefore = asBefore && now >= soundsOnWithin * was && soundsOnWithin * now <= was && now >= soundsOnFallOverWindow * then[j];
+        }
+        soundingOn[b] = asBefore ? 1.0f : 0.0f;
     }
 }
 
@@ -202,6 +218,12 @@ bool PartialLevels::hasRisenWithTheNewNotes (float hz) const noexcept
         return false;
     const auto b = static_cast<size_t> (bin);
     return mostSinceNotesBegan[b] > newNotesAboveBefore * beforeNotesBegan[b];
+}
+
+const float* PartialLevels::frameAWindowBack() const noexcept
+{
+    // Asked before the frame being followed is pushed: the frame that shares no sample with it.
+    return frames.data() + ((newest - (windowBack - 1) + framesKept) % framesKept) * numBins;
 }
 
 int PartialLevels::binOf (float hz) const noexcept

@@ -69,6 +69,18 @@ public:
         it lies on the series of a note before. Only while those notes all began together, as
         a chord's do: in a run, the notes before the last are no longer new. */
     bool hasRisenWithTheNewNotes (float hz) const noexcept;
+    /** Whether notes began in the frame last followed after a settled while (what they sound
+        over is then as it was before them). */
+    bool haveNotesJustBegun() const noexcept { return framesSinceNotesBegan == 0; }
+    /** Whether bin sounds on as it did before the notes began: from a window after they began
+        (the frame shares no sample with what came before), it and the bins beside it hold
+        within 3 dB of what they held lately then, and none fell 0.7 dB over the last window
+        (about 16 dB/s: a held or struck note's partial, not a release, nor a place a new
+        partial's lobe has moved onto). False while no notes are beginning. */
+    bool soundsOnAsBefore (int bin) const noexcept
+    {
+        return bin >= 0 && bin < numBins && soundingOn[static_cast<size_t> (bin)] > 0.0f;
+    }
 
     /** Sets the level before the change of the bins around hz (for the unit tests). */
     void setLevelBefore (float hz, float amplitude) noexcept;
@@ -82,7 +94,8 @@ public:
 
 private:
     int binOf (float hz) const noexcept;
-    /** Updates risenSinceNotesBegan and leftBehind from the frame being followed. */
+    const float* frameAWindowBack() const noexcept;
+    /** Updates mostSinceNotesBegan, leftBehind and soundingOn from the frame being followed. */
     void markLeftBehind (const std::vector<float>& dryMagnitude) noexcept;
 
     int numBins = 0;
@@ -99,8 +112,9 @@ private:
     std::vector<float> lateLevel;
     float lateLevelFall = 1.0f;
     // lateLevel as it was when notes began after at least settleFrames without any; the most
-    // each bin has held since; and 1 where a bin is left behind, else 0.
-    std::vector<float> beforeNotesBegan, mostSinceNotesBegan, leftBehind;
+    // each bin has held since; 1 where a bin is left behind, else 0; and 1 where it sounds on
+    // as before, else 0.
+    std::vector<float> beforeNotesBegan, mostSinceNotesBegan, leftBehind, soundingOn;
     int framesSinceNoteBegan = 0;
     int framesSinceNotesBegan = 0;       // since the first of them, after a settled while
     bool notesBeganTogether = false;     // no note began later than a chord's spread after it

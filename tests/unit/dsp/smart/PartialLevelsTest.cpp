@@ -182,3 +182,48 @@ TEST (PartialLevels, ANewNotesPartialIsWhereItsOwnBinRoseWithAChordNotInARun)
         EXPECT_EQ (levels.hasRisenWithTheNewNotes (partialBin * 23.4375f), c.risenWithTheNewNotes) << c.what;
     }
 }
+
+TEST (PartialLevels, APlaceSoundsOnAsBeforeWhileItsNoteIsHeldOrStillRings)
+{
+    // A partial on bin 40 (its lobe half as loud on the bins beside it) sounds from frame 0; at
+    // frame 60 new notes begin on bin 60. Each row says what the partial's place does from then
+    // on, and whether it sounds on as before when asked.
+    constexpr int newNotesFrame = 60, newNoteBin = 60;
+    struct Case
+    {
+        std::string what;
+        float (*level) (int frame);
+        float (*besideAbove) (int frame);   // bin 41
+        int askedFrame;
+        bool soundsOn;
+    };
+    const auto held = [] (int) { return 1.0f; };
+    const auto itsLobe = [] (int) { return 0.5f; };
+    const std::vector<Case> cases {
+        { "a held note's partial", held, itsLobe, newNotesFrame + 20, true },
+        { "a struck note's partial ringing on, 7 dB/s", [] (int f) { return fallingFrom (f, 0, 7.0); },
+          [] (int f) { return 0.5f * fallingFrom (f, 0, 7.0); }, newNotesFrame + 20, true },
+        { "the release of the note before, 25 dB/s, not yet 3 dB down", [] (int f) { return fallingFrom (f, newNotesFrame, 25.0); },
+          [] (int f) { return 0.5f * fallingFrom (f, newNotesFrame, 25.0); }, newNotesFrame + 6, false },
+        { "a held partial with a new partial's lobe rising beside it", held,
+          [] (int f) { return f < newNotesFrame ? 0.5f : 1.5f; }, newNotesFrame + 20, false },
+        { "a held note's partial, asked before a window has passed since the notes began", held, itsLobe,
+          newNotesFrame + 2, false },
+    };
+    for (const Case& c : cases)
+    {
+        tarnwell::PartialLevels levels;
+        levels.prepare (numBins, 23.4375f, hopSeconds);
+        std::vector<float> frame (numBins, 0.0f);
+        for (int f = 0; f <= c.askedFrame; ++f)
+        {
+            frame[partialBin] = c.level (f);
+            frame[partialBin - 1] = 0.5f * c.level (f);
+            frame[partialBin + 1] = c.besideAbove (f);
+            frame[newNoteBin] = f < newNotesFrame ? 0.0f : 1.0f;
+            levels.follow (frame, 0.001f);
+            levels.push (frame);
+        }
+        EXPECT_EQ (levels.soundsOnAsBefore (partialBin), c.soundsOn) << c.what;
+    }
+}

@@ -92,7 +92,7 @@ const std::vector<Case> cases {
     { Instrument::choir, Step::oneVoiceMoves, 9.0, -0.5, 9.0, -1.09 },
     { Instrument::piano, Step::toBFlatMajor, 9.0, -0.5, 9.0, -0.5 },
     { Instrument::piano, Step::everyVoiceUp, 9.0, -0.5, 9.0, -0.6 },
-    { Instrument::piano, Step::oneVoiceMoves, 9.0, -0.5, 9.0, -0.69 },
+    { Instrument::piano, Step::oneVoiceMoves, 9.0, -0.5, 9.0, -0.5 },
     { Instrument::organ, Step::chordAgain, noRemovalAsked, -0.3, noRemovalAsked, -0.3 },
     { Instrument::choir, Step::chordAgain, noRemovalAsked, -0.3, noRemovalAsked, -0.3 },
     { Instrument::piano, Step::chordAgain, noRemovalAsked, -0.3, noRemovalAsked, -0.3 },
