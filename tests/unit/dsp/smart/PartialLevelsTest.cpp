@@ -106,6 +106,22 @@ float fallingFrom (int frame, int fromFrame, double dbPerSecond)
     return frame < fromFrame ? 1.0f : static_cast<float> (std::pow (10.0, -dbPerSecond * (frame - fromFrame) * hopSeconds / 20.0));
 }
 
+/** PartialLevels after following frames 0 to lastFrame, each set by setFrame (frame, f). */
+template <typename SetFrame>
+tarnwell::PartialLevels followedUpTo (int lastFrame, SetFrame setFrame)
+{
+    tarnwell::PartialLevels levels;
+    levels.prepare (numBins, 23.4375f, hopSeconds);
+    std::vector<float> frame (numBins, 0.0f);
+    for (int f = 0; f <= lastFrame; ++f)
+    {
+        setFrame (frame, f);
+        levels.follow (frame, 0.001f);
+        levels.push (frame);
+    }
+    return levels;
+}
+
 TEST (PartialLevels, WhatTheNotesBeforeLeftIsWhatFellAndIsNeitherFollowedNorRisen)
 {
     // A partial on bin 40 sounds from frame 0; at frame 60 a new note begins on bin 60. Each
@@ -127,16 +143,10 @@ TEST (PartialLevels, WhatTheNotesBeforeLeftIsWhatFellAndIsNeitherFollowedNorRise
     };
     for (const Case& c : cases)
     {
-        tarnwell::PartialLevels levels;
-        levels.prepare (numBins, 23.4375f, hopSeconds);
-        std::vector<float> frame (numBins, 0.0f);
-        for (int f = 0; f <= askedFrame; ++f)
-        {
+        const auto levels = followedUpTo (askedFrame, [&] (std::vector<float>& frame, int f) {
             frame[partialBin] = c.level (f);
             frame[newNoteBin] = f < newNoteFrame ? 0.0f : 1.0f;
-            levels.follow (frame, 0.001f);
-            levels.push (frame);
-        }
+        });
         EXPECT_EQ (levels.isLeftBehind (partialBin), c.leftBehind) << c.what;
     }
 }
@@ -168,17 +178,11 @@ TEST (PartialLevels, ANewNotesPartialIsWhereItsOwnBinRoseWithAChordNotInARun)
     };
     for (const Case& c : cases)
     {
-        tarnwell::PartialLevels levels;
-        levels.prepare (numBins, 23.4375f, hopSeconds);
-        std::vector<float> frame (numBins, 0.0f);
-        for (int f = 0; f <= askedFrame; ++f)
-        {
+        const auto levels = followedUpTo (askedFrame, [&] (std::vector<float>& frame, int f) {
             frame[partialBin] = c.level (f);
             frame[newNoteBin] = f < newNotesFrame ? 0.0f : 1.0f;
             frame[laterNoteBin] = c.laterNoteFrame < 0 || f < c.laterNoteFrame ? 0.0f : 1.0f;
-            levels.follow (frame, 0.001f);
-            levels.push (frame);
-        }
+        });
         EXPECT_EQ (levels.hasRisenWithTheNewNotes (partialBin * 23.4375f), c.risenWithTheNewNotes) << c.what;
     }
 }
@@ -212,18 +216,12 @@ TEST (PartialLevels, APlaceSoundsOnAsBeforeWhileItsNoteIsHeldOrStillRings)
     };
     for (const Case& c : cases)
     {
-        tarnwell::PartialLevels levels;
-        levels.prepare (numBins, 23.4375f, hopSeconds);
-        std::vector<float> frame (numBins, 0.0f);
-        for (int f = 0; f <= c.askedFrame; ++f)
-        {
+        const auto levels = followedUpTo (c.askedFrame, [&] (std::vector<float>& frame, int f) {
             frame[partialBin] = c.level (f);
             frame[partialBin - 1] = 0.5f * c.level (f);
             frame[partialBin + 1] = c.besideAbove (f);
             frame[newNoteBin] = f < newNotesFrame ? 0.0f : 1.0f;
-            levels.follow (frame, 0.001f);
-            levels.push (frame);
-        }
+        });
         EXPECT_EQ (levels.soundsOnAsBefore (partialBin), c.soundsOn) << c.what;
     }
 }
