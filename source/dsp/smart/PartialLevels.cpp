@@ -155,10 +155,10 @@ void PartialLevels::follow (const std::vector<float>& dryMagnitude, float quiete
         notesBeganTogether = notesBeganTogether && ! (noteBegun && framesSinceNotesBegan > togetherFrames);
     }
     framesSinceNoteBegan = noteBegun ? 0 : std::min (framesSinceNoteBegan + 1, settleFrames + 1);
-    // What was left behind only counts while notes begin.
+    // What the places hold (left behind, sounding on) only counts while notes begin.
     if (areNotesBeginning())
     {
-        markLeftBehind (dryMagnitude);
+        judgePlacesWhileNotesBegin (dryMagnitude);
         leftBehindClear = false;
     }
     else if (! leftBehindClear)
@@ -169,7 +169,7 @@ void PartialLevels::follow (const std::vector<float>& dryMagnitude, float quiete
     }
 }
 
-void PartialLevels::markLeftBehind (const std::vector<float>& dryMagnitude) noexcept
+void PartialLevels::judgePlacesWhileNotesBegin (const std::vector<float>& dryMagnitude) noexcept
 {
     const auto bins = leftBehind.size();
     for (size_t b = 0; b < bins; ++b)

@@ -15,7 +15,8 @@ namespace tarnwell
     one that has risen well above it belongs to the notes just played, whatever pitch they are
     on. While new notes begin (a partial rising above whatever its place held lately), a place
     that has fallen since, without a new or held note there, holds what the notes before them
-    left, and one that has risen 6 dB with them holds a new note's partial. */
+    left, one that has risen 6 dB with them holds a new note's partial, and one that sounds on
+    as it did then holds a note played before them and still held. */
 class PartialLevels
 {
 public:
@@ -96,7 +97,7 @@ private:
     int binOf (float hz) const noexcept;
     const float* frameAWindowBack() const noexcept;
     /** Updates mostSinceNotesBegan, leftBehind and soundingOn from the frame being followed. */
-    void markLeftBehind (const std::vector<float>& dryMagnitude) noexcept;
+    void judgePlacesWhileNotesBegin (const std::vector<float>& dryMagnitude) noexcept;
 
     int numBins = 0;
     float binWidth = 23.4375f;
