@@ -18,9 +18,13 @@ leg setup bash scripts/setup.sh
 leg build bash scripts/build.sh
 build_dir=${TARNWELL_BUILD_DIR:-build}
 # One virtual display for the whole run, so the tests that put real windows on screen run too.
+# Now and then a test process loses its connection to the virtual display at start and dies of
+# SIGPIPE before its first line runs; a test that fails is therefore run once more, and only a
+# second failure fails the leg (the first one's output stays in the log).
 ctest_display=()
 command -v xvfb-run >/dev/null && ctest_display=(xvfb-run -a -s "-screen 0 1920x1080x24")
-leg tests "${ctest_display[@]}" ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j"$(nproc)"
+leg tests "${ctest_display[@]}" ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j"$(nproc)" \
+    --repeat until-pass:2
 
 if [[ "${TARNWELL_SKIP_SANITIZERS:-0}" != 1 ]]; then
     leg sanitizers bash scripts/test-sanitizers.sh
