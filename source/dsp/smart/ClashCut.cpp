@@ -180,10 +180,7 @@ void ClashCut::buildClashMask (const SmartPartials& partials, float maxCutDb) no
 
     fadeWhatWasLeftBehind (partials);
     if (partials.areNotesBeginning())   // nothing is left behind or sounds on at any other time
-    {
-        dropWhatTheNotesBeforeLeft (partials.getLevels());
-        keepWhatSoundsOnAsBefore (partials.getLevels());
-    }
+        settleWhatTheNotesBeforeHeld (partials.getLevels());
 
     if (anyPartial || anyBinCut)
     {
@@ -352,27 +349,19 @@ void ClashCut::fadeWhatWasLeftBehind (const SmartPartials& partials) noexcept
     fadeLeftBehind (static_cast<size_t> (maxBin), decay, protection.data(), protectedSinceOnset.data(), heldProtection.data());
 }
 
-void ClashCut::dropWhatTheNotesBeforeLeft (const PartialLevels& levels) noexcept
+void ClashCut::settleWhatTheNotesBeforeHeld (const PartialLevels& levels) noexcept
 {
     // Found as a partial or not (vibrato, two partials' interference), the release of the
-    // notes before keeps no lingering protection.
+    // notes before keeps no lingering protection. A held note's partial may not be found while
+    // new notes begin (a louder new partial's neighbourhood, two held partials merged in one
+    // lobe), or lie on the series of the note the pitch search hands over from; where its place
+    // sounds on as before, the tail keeps what it had. A place is never both.
     for (int b = 1; b <= maxBin; ++b)
     {
         const auto bin = static_cast<size_t> (b);
         if (levels.isLeftBehind (b))
             heldProtection[bin] = std::min (heldProtection[bin], protection[bin]);
-    }
-}
-
-void ClashCut::keepWhatSoundsOnAsBefore (const PartialLevels& levels) noexcept
-{
-    // A held note's partial may not be found while new notes begin (a louder new partial's
-    // neighbourhood, two held partials merged in one lobe), or lie on the series of the note
-    // the pitch search hands over from; where its place sounds on as before, the tail keeps it.
-    for (int b = 1; b <= maxBin; ++b)
-    {
-        const auto bin = static_cast<size_t> (b);
-        if (levels.soundsOnAsBefore (b))
+        else if (levels.soundsOnAsBefore (b))
             heldProtection[bin] = std::max (heldProtection[bin], heldBeforeNotesBegan[bin]);
     }
 }

@@ -71,9 +71,9 @@ void PartialLevels::reset() noexcept
     partialBegun = false;
     noteBegun = false;
     framesSinceNoteBegan = settleFrames + 1;
-    framesSinceNotesBegan = togetherFrames + 1;
+    framesSinceFirstNoteBegan = togetherFrames + 1;
     notesBeganTogether = false;
-    leftBehindClear = true;
+    placeMasksClear = true;
 }
 
 namespace
@@ -146,26 +146,26 @@ void PartialLevels::follow (const std::vector<float>& dryMagnitude, float quiete
     {
         std::copy (lateLevel.begin(), lateLevel.end(), beforeNotesBegan.begin());
         std::fill (mostSinceNotesBegan.begin(), mostSinceNotesBegan.end(), 0.0f);
-        framesSinceNotesBegan = 0;
+        framesSinceFirstNoteBegan = 0;
         notesBeganTogether = true;
     }
     else
     {
-        framesSinceNotesBegan = std::min (framesSinceNotesBegan + 1, togetherFrames + 1);
-        notesBeganTogether = notesBeganTogether && ! (noteBegun && framesSinceNotesBegan > togetherFrames);
+        framesSinceFirstNoteBegan = std::min (framesSinceFirstNoteBegan + 1, togetherFrames + 1);
+        notesBeganTogether = notesBeganTogether && ! (noteBegun && framesSinceFirstNoteBegan > togetherFrames);
     }
     framesSinceNoteBegan = noteBegun ? 0 : std::min (framesSinceNoteBegan + 1, settleFrames + 1);
     // What the places hold (left behind, sounding on) only counts while notes begin.
     if (areNotesBeginning())
     {
         judgePlacesWhileNotesBegin (dryMagnitude);
-        leftBehindClear = false;
+        placeMasksClear = false;
     }
-    else if (! leftBehindClear)
+    else if (! placeMasksClear)
     {
         std::fill (leftBehind.begin(), leftBehind.end(), 0.0f);
         std::fill (soundingOn.begin(), soundingOn.end(), 0.0f);
-        leftBehindClear = true;
+        placeMasksClear = true;
     }
 }
 
@@ -174,23 +174,24 @@ void PartialLevels::judgePlacesWhileNotesBegin (const std::vector<float>& dryMag
     const auto bins = leftBehind.size();
     for (size_t b = 0; b < bins; ++b)
         mostSinceNotesBegan[b] = std::max (mostSinceNotesBegan[b], dryMagnitude[b]);
+    // Whether a bin holds as it did before the notes began, each bin tested once and carried
+    // along for its neighbours.
+    const float* then = frameAWindowBack();
+    const bool windowClearOfBefore = framesSinceFirstNoteBegan >= windowBack;
+    const auto holdsAsBefore = [&] (size_t j) {
+        const float now = dryMagnitude[j], was = beforeNotesBegan[j];
+        return now >= soundsOnWithin * was && soundsOnWithin * now <= was && now >= soundsOnFallOverWindow * then[j];
+    };
+    bool below = holdsAsBefore (0), at = holdsAsBefore (1);
     for (size_t b = 1; b + 1 < bins; ++b)
     {
+        const bool above = holdsAsBefore (b + 1);
         const bool fallen = dryMagnitude[b] < fallenBelowBefore * beforeNotesBegan[b];
         const bool risen = mostSinceNotesBegan[b] > risenAboveBefore * beforeNotesBegan[b];
         leftBehind[b] = fallen && ! risen && largestOfThree (followedPeak.data(), b) == 0.0f ? 1.0f : 0.0f;
-    }
-    const float* then = frameAWindowBack();
-    const bool windowClearOfBefore = framesSinceNotesBegan >= windowBack;
-    for (size_t b = 1; b + 1 < bins; ++b)
-    {
-        bool asBefore = windowClearOfBefore;
-        for (size_t j = b - 1; j <= b + 1; ++j)
-        {
-            const float now = dryMagnitude[j], was = beforeNotesBegan[j];
-            asBefore = asBefore && now >= soundsOnWithin * was && soundsOnWithin * now <= was && now >= soundsOnFallOverWindow * then[j];
-        }
-        soundingOn[b] = asBefore ? 1.0f : 0.0f;
+        soundingOn[b] = windowClearOfBefore && below && at && above ? 1.0f : 0.0f;
+        below = at;
+        at = above;
     }
 }
 

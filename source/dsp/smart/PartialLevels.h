@@ -72,7 +72,7 @@ public:
     bool hasRisenWithTheNewNotes (float hz) const noexcept;
     /** Whether notes began in the frame last followed after a settled while (what they sound
         over is then as it was before them). */
-    bool haveNotesJustBegun() const noexcept { return framesSinceNotesBegan == 0; }
+    bool haveNotesJustBegun() const noexcept { return framesSinceFirstNoteBegan == 0; }
     /** Whether bin sounds on as it did before the notes began: from a window after they began
         (the frame shares no sample with what came before), it and the bins beside it hold
         within 3 dB of what they held lately then, and none fell 0.7 dB over the last window
@@ -117,11 +117,11 @@ private:
     // as before, else 0.
     std::vector<float> beforeNotesBegan, mostSinceNotesBegan, leftBehind, soundingOn;
     int framesSinceNoteBegan = 0;
-    int framesSinceNotesBegan = 0;       // since the first of them, after a settled while
+    int framesSinceFirstNoteBegan = 0;       // since the first of them, after a settled while
     bool notesBeganTogether = false;     // no note began later than a chord's spread after it
     int togetherFrames = 0;
     int settleFrames = 0;
-    bool leftBehindClear = true;   // leftBehind holds 0 everywhere
+    bool placeMasksClear = true;   // leftBehind and soundingOn hold 0 everywhere
     bool partialBegun = false;
     bool noteBegun = false;
 };
