@@ -180,7 +180,7 @@ void ClashCut::buildClashMask (const SmartPartials& partials, float maxCutDb) no
 
     fadeWhatWasLeftBehind (partials);
     if (partials.areNotesBeginning())   // nothing is left behind or sounds on at any other time
-        settleWhatTheNotesBeforeHeld (partials.getLevels());
+        settleWhatTheNotesBeforeHeld (partials.getLevels(), partials.getNoteTracker().isHandingOver());
 
     if (anyPartial || anyBinCut)
     {
@@ -349,19 +349,24 @@ void ClashCut::fadeWhatWasLeftBehind (const SmartPartials& partials) noexcept
     fadeLeftBehind (static_cast<size_t> (maxBin), decay, protection.data(), protectedSinceOnset.data(), heldProtection.data());
 }
 
-void ClashCut::settleWhatTheNotesBeforeHeld (const PartialLevels& levels) noexcept
+void ClashCut::settleWhatTheNotesBeforeHeld (const PartialLevels& levels, bool handingOver) noexcept
 {
     // Found as a partial or not (vibrato, two partials' interference), the release of the
     // notes before keeps no lingering protection. A held note's partial may not be found while
     // new notes begin (a louder new partial's neighbourhood, two held partials merged in one
     // lobe), or lie on the series of the note the pitch search hands over from; where its place
-    // sounds on as before, the tail keeps what it had. A place is never both.
+    // sounds on as before, the tail keeps what it had. So does a place no new note's partial
+    // lies near: a held voice in the trough of its beat, gone from the dry for longer than the
+    // protection lingers (or a note released far from every new one, whose tail beats against
+    // none of them). Not while the pitch search hands over from one note to the next: the old
+    // note's own partials are told by its series then. A left-behind place is never kept.
+    const bool keepWhatNoNewNoteIsNear = ! handingOver;
     for (int b = 1; b <= maxBin; ++b)
     {
         const auto bin = static_cast<size_t> (b);
         if (levels.isLeftBehind (b))
             heldProtection[bin] = std::min (heldProtection[bin], protection[bin]);
-        else if (levels.soundsOnAsBefore (b))
+        else if (levels.soundsOnAsBefore (b) || (keepWhatNoNewNoteIsNear && ! levels.isNearNewNotes (b)))
             heldProtection[bin] = std::max (heldProtection[bin], heldBeforeNotesBegan[bin]);
     }
 }

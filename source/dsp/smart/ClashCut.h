@@ -88,9 +88,10 @@ private:
     /** Lingering protection that no partial has renewed since new partials began fades fast. */
     void fadeWhatWasLeftBehind (const SmartPartials& partials) noexcept;
     /** While new notes begin, the places the notes before them left keep no lingering
-        protection, and places that sound on as before them keep the protection they had then,
-        whatever partial is found there now. */
-    void settleWhatTheNotesBeforeHeld (const PartialLevels& levels) noexcept;
+        protection, and places that sound on as before them, or that no new note is near
+        (unless the pitch search is handing over), keep the protection they had then, whatever
+        partial is found there now. */
+    void settleWhatTheNotesBeforeHeld (const PartialLevels& levels, bool handingOver) noexcept;
     void addUncut (const std::vector<float>& wetInLeft, const std::vector<float>& wetInRight,
                    std::vector<float>& wetOutLeft, std::vector<float>& wetOutRight, size_t start) noexcept;
 

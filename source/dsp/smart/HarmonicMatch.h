@@ -54,6 +54,10 @@ inline bool isHarmonic (float partialHz, float fundamentalHz, const HarmonicMatc
     return harmonicNumber (partialHz, fundamentalHz, match) > 0.0f;
 }
 
+/** The lowest pitch followed, and where partials are looked for from: about the lowest note a
+    bass sings (C#2). */
+inline constexpr float lowestPitchHz = 70.0f;
+
 /** The partials that confirm a pitch, and then refine it: up to the tenth harmonic, each
     implying a fundamental within 3 % (about a quarter tone) of the candidate. */
 inline constexpr HarmonicMatch pitchHarmonics { 10.0f, 0.03f, HarmonicMatch::noLimit, HarmonicMatch::MeasuredOn::impliedFundamental };

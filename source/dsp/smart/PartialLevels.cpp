@@ -1,6 +1,7 @@
 #include "dsp/smart/PartialLevels.h"
 
 #include "dsp/core/AlsoForAvx2.h"
+#include "dsp/smart/HarmonicMatch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,6 +30,11 @@ constexpr float struckDecayOverWindow = 0.88f;
 // same frequency) had been as loud within the last few hundred milliseconds, and does not.
 constexpr double lateLevelFallDb = 12.0;
 constexpr double lateLevelFallSeconds = 0.4;
+// What a place has held over the last seconds: the most it held a window or more back, falling
+// 12 dB in 2 s. A choir's voices a few cents apart can leave a held note's place in the trough
+// of their beat for half a second; coming back from it, the place has not risen above this.
+constexpr double recentMostFallDb = 12.0;
+constexpr double recentMostFallSeconds = 2.0;
 // Notes that begin after this long without any begin a new event; later onsets belong to it.
 constexpr double settleSeconds = 0.35;
 // A bin has risen or fallen since notes began once it holds 3 dB more, or less, than before.
@@ -43,11 +49,15 @@ constexpr double togetherSeconds = 0.1;
 // and falls no more than 0.7 dB over a window.
 constexpr float soundsOnWithin = 0.71f;
 constexpr float soundsOnFallOverWindow = 0.92f;
+// A voice moves to a new note within a whole tone; a place that far from every partial of the
+// new notes belongs to a note still held (or one whose tail beats against none of them).
+constexpr float newNotesWithin = 1.12f;
 } // namespace
 
 void PartialLevels::prepare (int newNumBins, float newBinWidth, double framePeriod)
 {
     lateLevelFall = static_cast<float> (std::pow (10.0, -lateLevelFallDb / 20.0 * framePeriod / lateLevelFallSeconds));
+    recentMostFall = static_cast<float> (std::pow (10.0, -recentMostFallDb / 20.0 * framePeriod / recentMostFallSeconds));
     settleFrames = static_cast<int> (settleSeconds / framePeriod);
     togetherFrames = static_cast<int> (togetherSeconds / framePeriod);
     numBins = std::max (newNumBins, 3);
@@ -56,8 +66,10 @@ void PartialLevels::prepare (int newNumBins, float newBinWidth, double framePeri
     before.assign (static_cast<size_t> (numBins), 0.0f);
     followedPeak.assign (static_cast<size_t> (numBins), 0.0f);
     nextFollowedPeak.assign (static_cast<size_t> (numBins), 0.0f);
-    for (auto* perBin : { &followedAge, &nextFollowedAge, &heldLevel, &nextHeldLevel, &lateLevel, &beforeNotesBegan, &mostSinceNotesBegan, &leftBehind, &soundingOn })
+    for (auto* perBin : { &followedAge, &nextFollowedAge, &heldLevel, &nextHeldLevel, &lateLevel, &recentMost, &beforeNotesBegan,
+                          &recentMostBeforeNotesBegan, &mostSinceNotesBegan, &leftBehind, &soundingOn, &newNotesPlace })
         perBin->assign (static_cast<size_t> (numBins), 0.0f);
+    newNotesPlacesBelow.assign (static_cast<size_t> (numBins + 1), 0);
     reset();
 }
 
@@ -65,8 +77,10 @@ void PartialLevels::reset() noexcept
 {
     std::fill (frames.begin(), frames.end(), 0.0f);
     std::fill (before.begin(), before.end(), 0.0f);
-    for (auto* perBin : { &followedPeak, &followedAge, &heldLevel, &lateLevel, &beforeNotesBegan, &mostSinceNotesBegan, &leftBehind, &soundingOn })
+    for (auto* perBin : { &followedPeak, &followedAge, &heldLevel, &lateLevel, &recentMost, &beforeNotesBegan, &recentMostBeforeNotesBegan,
+                          &mostSinceNotesBegan, &leftBehind, &soundingOn, &newNotesPlace })
         std::fill (perBin->begin(), perBin->end(), 0.0f);
+    std::fill (newNotesPlacesBelow.begin(), newNotesPlacesBelow.end(), 0);
     newest = 0;
     partialBegun = false;
     noteBegun = false;
@@ -133,7 +147,10 @@ void PartialLevels::follow (const std::vector<float>& dryMagnitude, float quiete
 {
     const float* then = frameAWindowBack();
     for (size_t b = 0; b < lateLevel.size(); ++b)
+    {
         lateLevel[b] = std::max (then[b], lateLevel[b] * lateLevelFall);
+        recentMost[b] = std::max (then[b], recentMost[b] * recentMostFall);
+    }
     const Onsets onsets = followBins (static_cast<size_t> (numBins - 1), quietestOnset, dryMagnitude.data(), then,
                                       lateLevel.data(), followedPeak.data(), followedAge.data(), heldLevel.data(),
                                       nextFollowedPeak.data(), nextFollowedAge.data(), nextHeldLevel.data());
@@ -145,6 +162,7 @@ void PartialLevels::follow (const std::vector<float>& dryMagnitude, float quiete
     if (noteBegun && framesSinceNoteBegan > settleFrames)
     {
         std::copy (lateLevel.begin(), lateLevel.end(), beforeNotesBegan.begin());
+        std::copy (recentMost.begin(), recentMost.end(), recentMostBeforeNotesBegan.begin());
         std::fill (mostSinceNotesBegan.begin(), mostSinceNotesBegan.end(), 0.0f);
         framesSinceFirstNoteBegan = 0;
         notesBeganTogether = true;
@@ -165,6 +183,7 @@ void PartialLevels::follow (const std::vector<float>& dryMagnitude, float quiete
     {
         std::fill (leftBehind.begin(), leftBehind.end(), 0.0f);
         std::fill (soundingOn.begin(), soundingOn.end(), 0.0f);
+        std::fill (newNotesPlacesBelow.begin(), newNotesPlacesBelow.end(), 0);
         placeMasksClear = true;
     }
 }
@@ -173,7 +192,11 @@ void PartialLevels::judgePlacesWhileNotesBegin (const std::vector<float>& dryMag
 {
     const auto bins = leftBehind.size();
     for (size_t b = 0; b < bins; ++b)
+    {
         mostSinceNotesBegan[b] = std::max (mostSinceNotesBegan[b], dryMagnitude[b]);
+        newNotesPlace[b] = 0.0f;
+    }
+    markNewNotesPlaces();
     // Whether a bin holds as it did before the notes began, each bin tested once and carried
     // along for its neighbours.
     const float* then = frameAWindowBack();
@@ -188,11 +211,37 @@ void PartialLevels::judgePlacesWhileNotesBegin (const std::vector<float>& dryMag
         const bool above = holdsAsBefore (b + 1);
         const bool fallen = dryMagnitude[b] < fallenBelowBefore * beforeNotesBegan[b];
         const bool risen = mostSinceNotesBegan[b] > risenAboveBefore * beforeNotesBegan[b];
-        leftBehind[b] = fallen && ! risen && largestOfThree (followedPeak.data(), b) == 0.0f ? 1.0f : 0.0f;
+        leftBehind[b] = fallen && ! risen && largestOfThree (followedPeak.data(), b) == 0.0f && isNearNewNotes (static_cast<int> (b))
+                      ? 1.0f : 0.0f;
         soundingOn[b] = windowClearOfBefore && below && at && above ? 1.0f : 0.0f;
         below = at;
         at = above;
     }
+}
+
+void PartialLevels::markNewNotesPlaces() noexcept
+{
+    const auto bins = newNotesPlace.size();
+    const auto highestHarmonic = static_cast<size_t> (pitchHarmonics.highestHarmonic);
+    // A new note's fundamental lies no lower than the lowest pitch followed.
+    const auto lowestPlace = static_cast<size_t> (std::max (static_cast<int> (lowestPitchHz / binWidth), 1));
+    for (size_t place = lowestPlace; place < bins; ++place)
+        if (mostSinceNotesBegan[place] > newNotesAboveBefore * recentMostBeforeNotesBegan[place])
+            for (size_t harmonic = 1; harmonic <= highestHarmonic && harmonic * place < bins; ++harmonic)
+                newNotesPlace[harmonic * place] = 1.0f;
+    for (size_t b = 0; b < bins; ++b)
+        newNotesPlacesBelow[b + 1] = newNotesPlacesBelow[b] + static_cast<int> (newNotesPlace[b]);
+}
+
+bool PartialLevels::isNearNewNotes (int bin) const noexcept
+{
+    if (bin < 0 || bin >= numBins)
+        return false;
+    // The bins a partial a whole tone below or above any frequency the bin holds lands in.
+    const auto centre = static_cast<float> (bin);
+    const int lowest = std::max (static_cast<int> (std::lround ((centre - 0.5f) / newNotesWithin)), 0);
+    const int highest = std::min (static_cast<int> (std::lround ((centre + 0.5f) * newNotesWithin)), numBins - 1);
+    return newNotesPlacesBelow[static_cast<size_t> (highest + 1)] > newNotesPlacesBelow[static_cast<size_t> (lowest)];
 }
 
 void PartialLevels::push (const std::vector<float>& dryMagnitude) noexcept

@@ -14,9 +14,10 @@ namespace tarnwell
     frames. At a change of note each partial can also be judged by what its place held before:
     one that has risen well above it belongs to the notes just played, whatever pitch they are
     on. While new notes begin (a partial rising above whatever its place held lately), a place
-    that has fallen since, without a new or held note there, holds what the notes before them
-    left, one that has risen 6 dB with them holds a new note's partial, and one that sounds on
-    as it did then holds a note played before them and still held. */
+    that has fallen since, without a new or held note there but with a new note's partial
+    within a whole tone, holds what the notes before them left, one that has risen 6 dB with
+    them holds a new note's partial, and one that sounds on as it did then holds a note played
+    before them and still held. */
 class PartialLevels
 {
 public:
@@ -58,8 +59,10 @@ public:
     /** Whether what bin holds was left by the notes before the last ones to begin after a
         settled while: it has fallen 3 dB below what it held lately when they began, has not
         risen 3 dB above that since (a new note sounding there, which the trough of a beat may
-        take under it again), and no partial is followed at or beside it (a held note's).
-        False while no notes are beginning, and beyond the bins kept. */
+        take under it again), no partial is followed at or beside it (a held note's), and it is
+        near the new notes (isNearNewNotes): a voice moves to a new note a step or two away,
+        while a held voice may fall as far for a few hundred milliseconds in the trough of its
+        beat. False while no notes are beginning, and beyond the bins kept. */
     bool isLeftBehind (int bin) const noexcept
     {
         return bin >= 0 && bin < numBins && leftBehind[static_cast<size_t> (bin)] > 0.0f;
@@ -73,6 +76,12 @@ public:
     /** Whether notes began in the frame last followed after a settled while (what they sound
         over is then as it was before them). */
     bool haveNotesJustBegun() const noexcept { return framesSinceFirstNoteBegan == 0; }
+    /** Whether a partial of the notes beginning lies within a whole tone of bin: a place that
+        has risen 6 dB since they began above the most it held over the last seconds (not a
+        voice coming back from the trough of its beat), or a harmonic of such a place (a new
+        note's partial that lands on one a held note already sounds). False while no notes are
+        beginning, and beyond the bins kept. */
+    bool isNearNewNotes (int bin) const noexcept;
     /** Whether bin sounds on as it did before the notes began: from a window after they began
         (the frame shares no sample with what came before), it and the bins beside it hold
         within 3 dB of what they held lately then, and none fell 0.7 dB over the last window
@@ -98,6 +107,8 @@ private:
     const float* frameAWindowBack() const noexcept;
     /** Updates mostSinceNotesBegan, leftBehind and soundingOn from the frame being followed. */
     void judgePlacesWhileNotesBegin (const std::vector<float>& dryMagnitude) noexcept;
+    /** Sets newNotesPlace and newNotesPlacesBelow from mostSinceNotesBegan. */
+    void markNewNotesPlaces() noexcept;
 
     int numBins = 0;
     float binWidth = 23.4375f;
@@ -109,13 +120,19 @@ private:
     // Per bin, the frames the partial followed there has been followed (counted up to the
     // frame it is judged in), and 1 once it has held its level over a window, else 0.
     std::vector<float> followedAge, nextFollowedAge, heldLevel, nextHeldLevel;
-    // Per bin, the most it held a window or more back, falling by lateLevelFall a frame.
-    std::vector<float> lateLevel;
-    float lateLevelFall = 1.0f;
+    // Per bin, the most it held a window or more back, falling by lateLevelFall a frame; and
+    // the same over the last seconds, falling by recentMostFall.
+    std::vector<float> lateLevel, recentMost;
+    float lateLevelFall = 1.0f, recentMostFall = 1.0f;
     // lateLevel as it was when notes began after at least settleFrames without any; the most
     // each bin has held since; 1 where a bin is left behind, else 0; and 1 where it sounds on
     // as before, else 0.
     std::vector<float> beforeNotesBegan, mostSinceNotesBegan, leftBehind, soundingOn;
+    // recentMost as it was when those notes began; 1 where a partial of theirs lies (a place
+    // risen 6 dB above that, or a harmonic of one), else 0; and how many such places lie below
+    // each bin (numBins + 1 counts), for isNearNewNotes.
+    std::vector<float> recentMostBeforeNotesBegan, newNotesPlace;
+    std::vector<int> newNotesPlacesBelow;
     int framesSinceNoteBegan = 0;
     int framesSinceFirstNoteBegan = 0;       // since the first of them, after a settled while
     bool notesBeganTogether = false;     // no note began later than a chord's spread after it

@@ -15,9 +15,8 @@ namespace tarnwell
 
 namespace
 {
-// Where partials are looked for: from about the lowest note a bass sings (C#2), which is also
-// the lowest pitch followed, up to 9 kHz, just below the top of the cut (9.5 kHz).
-constexpr float lowestPitchHz = 70.0f;
+// Where partials are looked for: from the lowest pitch followed up to 9 kHz, just below the top
+// of the cut (9.5 kHz).
 constexpr float highestPartialHz = 9000.0f;
 // The spectral flatness that sets the tonality is measured from the lowest pitch up to 6 kHz.
 constexpr float highestFlatnessHz = 6000.0f;

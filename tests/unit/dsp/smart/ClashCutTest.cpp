@@ -186,12 +186,14 @@ TEST (ClashCut, AnOldNotesPartialFoundLaterInTheHandOverLeavesNoLingeringProtect
     EXPECT_GT (Probe::heldProtection (analyser, newSecondBin), 0.9f);
 }
 
-TEST (ClashCut, ProtectionLeftBehindFadesFastOnceNewPartialsBegin)
+TEST (ClashCut, ProtectionLeftBehindFadesFastOnceNewPartialsBeginNearIt)
 {
     // A note at 200 Hz sounds on throughout; a partial at 1130 Hz beside it fades out over 20 ms
-    // at 1 s. Its protection lingers 220 ms, unless another partial begins as it ends: then it
-    // is what the notes before left and fades within 50 ms, while the note sounding on keeps its
-    // own. The pitch stays at 200 Hz, so no change of note takes the lingering protection away.
+    // at 1 s. Its protection lingers 220 ms, unless another partial begins near it as it ends:
+    // then it is what the notes before left and fades within 50 ms, while the note sounding on
+    // keeps its own. Farther than a whole tone from every new partial it keeps its protection
+    // while the new notes begin: a held voice in the trough of its beat looks just the same. The
+    // pitch stays at 200 Hz, so no change of note takes the lingering protection away.
     const int endingBin = 48, soundingOnBin = 43;   // 1125 Hz and 1007.8 Hz
     struct Row
     {
@@ -199,7 +201,8 @@ TEST (ClashCut, ProtectionLeftBehindFadesFastOnceNewPartialsBegin)
         double newPartialHz;    // begins as the 1130 Hz partial ends; 0 for none
         bool lingers;
     };
-    for (const Row& row : { Row { "nothing begins", 0.0, true }, Row { "another partial begins", 1370.0, false } })
+    for (const Row& row : { Row { "nothing begins", 0.0, true }, Row { "a partial begins a semitone above", 1197.0, false },
+                            Row { "a partial begins a minor third above", 1344.0, true } })
     {
         tarnwell::SmartAnalyser analyser;
         analyser.prepare (rate);

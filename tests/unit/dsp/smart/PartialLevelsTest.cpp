@@ -122,30 +122,42 @@ tarnwell::PartialLevels followedUpTo (int lastFrame, SetFrame setFrame)
     return levels;
 }
 
-TEST (PartialLevels, WhatTheNotesBeforeLeftIsWhatFellAndIsNeitherFollowedNorRisen)
+TEST (PartialLevels, WhatTheNotesBeforeLeftIsWhatFellNearANewNoteAndIsNeitherFollowedNorRisen)
 {
-    // A partial on bin 40 sounds from frame 0; at frame 60 a new note begins on bin 60. Each
-    // row says what bin 40 does, and whether it is left behind at frame 80 (213 ms on, the new
+    // A partial on bin 40 sounds from frame 0; at frame 60 a new note begins. Each row says
+    // what bin 40 does, where the new note lies, what a voice on bin 44 (a whole tone above)
+    // does if one sings there, and whether bin 40 is left behind at frame 80 (213 ms on, the new
     // note still beginning).
-    constexpr int newNoteFrame = 60, askedFrame = 80, newNoteBin = 60;
+    constexpr int newNoteFrame = 60, askedFrame = 80, otherVoiceBin = 44;
+    constexpr int semitoneAbove = 42, itsSecondHarmonicASemitoneAbove = 21, aFourthAbove = 53;
     struct Case
     {
         std::string what;
         float (*level) (int frame);
+        int newNoteBin;
+        float (*otherVoice) (int frame);
         bool leftBehind;
     };
+    const auto silent = [] (int) { return 0.0f; };
+    const auto released = [] (int f) { return fallingFrom (f, newNoteFrame, 25.0); };
     const std::vector<Case> cases {
-        { "a held note's partial", [] (int) { return 1.0f; }, false },
-        { "the release of the note before, 25 dB/s", [] (int f) { return fallingFrom (f, newNoteFrame, 25.0); }, true },
-        { "a struck note's partial sounding on, 15 dB/s", [] (int f) { return fallingFrom (f, 0, 15.0); }, false },
+        { "a held note's partial", [] (int) { return 1.0f; }, semitoneAbove, silent, false },
+        { "the release of the note before, 25 dB/s, the new note a semitone above", released, semitoneAbove, silent, true },
+        { "the same, the new note's second harmonic a semitone above", released, itsSecondHarmonicASemitoneAbove, silent, true },
+        { "a struck note's partial sounding on, 15 dB/s", [] (int f) { return fallingFrom (f, 0, 15.0); }, semitoneAbove, silent, false },
         { "a new note's partial on the same place, 6 dB up, now in the trough of a beat 6 dB down",
-          [] (int f) { return f < newNoteFrame ? 1.0f : f < askedFrame - 5 ? 2.0f : 0.5f; }, false },
+          [] (int f) { return f < newNoteFrame ? 1.0f : f < askedFrame - 5 ? 2.0f : 0.5f; }, semitoneAbove, silent, false },
+        { "a held voice 10 dB down in the trough of its beat, the new note a fourth above",
+          [] (int f) { return f < newNoteFrame ? 1.0f : 0.3f; }, aFourthAbove, silent, false },
+        { "the release, the new note a fourth above, a voice a whole tone above back from the trough of its beat",
+          released, aFourthAbove, [] (int f) { return f >= 30 && f < newNoteFrame ? 0.25f : 1.0f; }, false },
     };
     for (const Case& c : cases)
     {
         const auto levels = followedUpTo (askedFrame, [&] (std::vector<float>& frame, int f) {
             frame[partialBin] = c.level (f);
-            frame[newNoteBin] = f < newNoteFrame ? 0.0f : 1.0f;
+            frame[otherVoiceBin] = c.otherVoice (f);
+            frame[c.newNoteBin] = f < newNoteFrame ? 0.0f : 1.0f;
         });
         EXPECT_EQ (levels.isLeftBehind (partialBin), c.leftBehind) << c.what;
     }

@@ -89,7 +89,7 @@ const std::vector<Case> cases {
     { Instrument::choir, Step::everyVoiceUp, 12.0, -0.5, 12.0, -0.5 },
     { Instrument::organ, Step::oneVoiceMoves, 9.0, -0.5, 9.0, -0.5 },
     { Instrument::strings, Step::oneVoiceMoves, 9.0, -0.5, 9.0, -0.5 },
-    { Instrument::choir, Step::oneVoiceMoves, 9.0, -0.5, 9.0, -1.09 },
+    { Instrument::choir, Step::oneVoiceMoves, 9.0, -0.5, 9.0, -0.5 },
     { Instrument::piano, Step::toBFlatMajor, 9.0, -0.5, 9.0, -0.5 },
     { Instrument::piano, Step::everyVoiceUp, 9.0, -0.5, 9.0, -0.6 },
     { Instrument::piano, Step::oneVoiceMoves, 9.0, -0.5, 9.0, -0.5 },
