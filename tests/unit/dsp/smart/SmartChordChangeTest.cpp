@@ -2,14 +2,13 @@
 // much of what the earlier notes leave in the tail that beats against the new ones is removed,
 // and whether the tail of the notes sounding now is kept (NoteChangeMeasurement.h says how).
 // Every case runs on PLATE and ROOM; each row names what a listener must get from it, and the
-// figures say which rows reach it ("met") and which do not yet ("short").
+// figures print each row against it ("met" or "short").
 
 #include "NoteChangeMeasurement.h"
 #include "PerformedChords.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -67,9 +66,7 @@ const char* nameOf (Step step)
 // What a listener must get (the goals): a clash turned down clearly (9 dB), on a sustained
 // chord whose every voice moves more than that (12 dB); the tail of the notes sounding now losing
 // no more than a listener would not notice: half a decibel on chords, 0.3 dB on single struck
-// notes and on anything played again. Where SMART does not reach a goal yet, the row keeps what
-// it reaches (removal to within 0.5 dB, the own tail to within 0.1 dB, both of them
-// measurement scatter between PLATE and ROOM and rounding), so that it gets no worse.
+// notes and on anything played again.
 constexpr double noRemovalAsked = -100.0;
 
 struct Case
@@ -77,31 +74,30 @@ struct Case
     Instrument instrument;
     Step step;
     double goalRemovedDb, goalOwnTailDb;
-    double keptRemovedDb, keptOwnTailDb;   // what it must keep while short of the goal
 };
 
 const std::vector<Case> cases {
-    { Instrument::organ, Step::toBFlatMajor, 12.0, -0.5, 12.0, -0.5 },
-    { Instrument::strings, Step::toBFlatMajor, 12.0, -0.5, 12.0, -0.5 },
-    { Instrument::choir, Step::toBFlatMajor, 12.0, -0.5, 12.0, -0.5 },
-    { Instrument::organ, Step::everyVoiceUp, 12.0, -0.5, 12.0, -0.5 },
-    { Instrument::strings, Step::everyVoiceUp, 12.0, -0.5, 12.0, -0.5 },
-    { Instrument::choir, Step::everyVoiceUp, 12.0, -0.5, 12.0, -0.5 },
-    { Instrument::organ, Step::oneVoiceMoves, 9.0, -0.5, 9.0, -0.5 },
-    { Instrument::strings, Step::oneVoiceMoves, 9.0, -0.5, 9.0, -0.5 },
-    { Instrument::choir, Step::oneVoiceMoves, 9.0, -0.5, 9.0, -0.5 },
-    { Instrument::piano, Step::toBFlatMajor, 9.0, -0.5, 9.0, -0.5 },
-    { Instrument::piano, Step::everyVoiceUp, 9.0, -0.5, 9.0, -0.6 },
-    { Instrument::piano, Step::oneVoiceMoves, 9.0, -0.5, 9.0, -0.5 },
-    { Instrument::organ, Step::chordAgain, noRemovalAsked, -0.3, noRemovalAsked, -0.3 },
-    { Instrument::choir, Step::chordAgain, noRemovalAsked, -0.3, noRemovalAsked, -0.3 },
-    { Instrument::piano, Step::chordAgain, noRemovalAsked, -0.3, noRemovalAsked, -0.3 },
-    { Instrument::piano, Step::noteUp, 9.0, -0.3, 9.0, -0.3 },
-    { Instrument::electricPiano, Step::noteUp, 9.0, -0.3, 9.0, -0.3 },
-    { Instrument::guitar, Step::noteUp, 9.0, -0.3, 9.0, -0.3 },
-    { Instrument::organ, Step::noteUp, 9.0, -0.3, 9.0, -0.3 },
-    { Instrument::piano, Step::noteAgain, noRemovalAsked, -0.3, noRemovalAsked, -0.3 },
-    { Instrument::guitar, Step::noteAgain, noRemovalAsked, -0.3, noRemovalAsked, -0.3 },
+    { Instrument::organ, Step::toBFlatMajor, 12.0, -0.5 },
+    { Instrument::strings, Step::toBFlatMajor, 12.0, -0.5 },
+    { Instrument::choir, Step::toBFlatMajor, 12.0, -0.5 },
+    { Instrument::organ, Step::everyVoiceUp, 12.0, -0.5 },
+    { Instrument::strings, Step::everyVoiceUp, 12.0, -0.5 },
+    { Instrument::choir, Step::everyVoiceUp, 12.0, -0.5 },
+    { Instrument::organ, Step::oneVoiceMoves, 9.0, -0.5 },
+    { Instrument::strings, Step::oneVoiceMoves, 9.0, -0.5 },
+    { Instrument::choir, Step::oneVoiceMoves, 9.0, -0.5 },
+    { Instrument::piano, Step::toBFlatMajor, 9.0, -0.5 },
+    { Instrument::piano, Step::everyVoiceUp, 9.0, -0.5 },
+    { Instrument::piano, Step::oneVoiceMoves, 9.0, -0.5 },
+    { Instrument::organ, Step::chordAgain, noRemovalAsked, -0.3 },
+    { Instrument::choir, Step::chordAgain, noRemovalAsked, -0.3 },
+    { Instrument::piano, Step::chordAgain, noRemovalAsked, -0.3 },
+    { Instrument::piano, Step::noteUp, 9.0, -0.3 },
+    { Instrument::electricPiano, Step::noteUp, 9.0, -0.3 },
+    { Instrument::guitar, Step::noteUp, 9.0, -0.3 },
+    { Instrument::organ, Step::noteUp, 9.0, -0.3 },
+    { Instrument::piano, Step::noteAgain, noRemovalAsked, -0.3 },
+    { Instrument::guitar, Step::noteAgain, noRemovalAsked, -0.3 },
 };
 
 TEST (SmartNoteChange, KeysAndChordsLoseWhatTheEarlierNotesLeaveAndKeepTheirOwnTail)
@@ -120,8 +116,8 @@ TEST (SmartNoteChange, KeysAndChordsLoseWhatTheEarlierNotesLeaveAndKeepTheirOwnT
             std::printf ("[ figures  ] %-14s %-16s %-5s %10.2f %+9.3f %+9.3f  %s\n", performedchords::name (c.instrument),
                          nameOf (c.step), typeName, f.removedDb, f.ownTailDb, f.inTuneDb, goalMet ? "met" : "short");
             const std::string which = std::string (performedchords::name (c.instrument)) + ", " + nameOf (c.step) + ", " + typeName;
-            EXPECT_GE (f.removedDb, std::min (c.goalRemovedDb, c.keptRemovedDb)) << which;
-            EXPECT_GE (f.ownTailDb, std::min (c.goalOwnTailDb, c.keptOwnTailDb)) << which;
+            EXPECT_GE (f.removedDb, c.goalRemovedDb) << which;
+            EXPECT_GE (f.ownTailDb, c.goalOwnTailDb) << which;
         }
     }
 }
