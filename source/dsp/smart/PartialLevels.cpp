@@ -192,10 +192,7 @@ void PartialLevels::judgePlacesWhileNotesBegin (const std::vector<float>& dryMag
 {
     const auto bins = leftBehind.size();
     for (size_t b = 0; b < bins; ++b)
-    {
         mostSinceNotesBegan[b] = std::max (mostSinceNotesBegan[b], dryMagnitude[b]);
-        newNotesPlace[b] = 0.0f;
-    }
     markNewNotesPlaces();
     // Whether a bin holds as it did before the notes began, each bin tested once and carried
     // along for its neighbours.
@@ -222,6 +219,7 @@ void PartialLevels::judgePlacesWhileNotesBegin (const std::vector<float>& dryMag
 void PartialLevels::markNewNotesPlaces() noexcept
 {
     const auto bins = newNotesPlace.size();
+    std::fill (newNotesPlace.begin(), newNotesPlace.end(), 0.0f);
     const auto highestHarmonic = static_cast<size_t> (pitchHarmonics.highestHarmonic);
     // A new note's fundamental lies no lower than the lowest pitch followed.
     const auto lowestPlace = static_cast<size_t> (std::max (static_cast<int> (lowestPitchHz / binWidth), 1));

@@ -105,7 +105,8 @@ public:
 private:
     int binOf (float hz) const noexcept;
     const float* frameAWindowBack() const noexcept;
-    /** Updates mostSinceNotesBegan, leftBehind and soundingOn from the frame being followed. */
+    /** Updates mostSinceNotesBegan, the new notes' places, leftBehind and soundingOn from the
+        frame being followed. */
     void judgePlacesWhileNotesBegin (const std::vector<float>& dryMagnitude) noexcept;
     /** Sets newNotesPlace and newNotesPlacesBelow from mostSinceNotesBegan. */
     void markNewNotesPlaces() noexcept;
@@ -138,7 +139,7 @@ private:
     bool notesBeganTogether = false;     // no note began later than a chord's spread after it
     int togetherFrames = 0;
     int settleFrames = 0;
-    bool placeMasksClear = true;   // leftBehind and soundingOn hold 0 everywhere
+    bool placeMasksClear = true;   // leftBehind, soundingOn and newNotesPlacesBelow hold 0 everywhere
     bool partialBegun = false;
     bool noteBegun = false;
 };

@@ -163,8 +163,6 @@ TEST (PartialLevels, WhatTheNotesBeforeLeftIsWhatFellNearANewNoteAndIsNeitherFol
     }
 }
 
-} // namespace
-
 TEST (PartialLevels, ANewNotesPartialIsWhereItsOwnBinRoseWithAChordNotInARun)
 {
     // Bin 40 holds 1 from frame 0 (the chord before); at frame 60 new notes begin on bin 60,
@@ -237,3 +235,5 @@ TEST (PartialLevels, APlaceSoundsOnAsBeforeWhileItsNoteIsHeldOrStillRings)
         EXPECT_EQ (levels.soundsOnAsBefore (partialBin), c.soundsOn) << c.what;
     }
 }
+
+} // namespace
