@@ -19,3 +19,13 @@ file(GLOB TARNWELL_EDITOR_SHOT_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/t
 add_executable(tarnwell-editor-shot ${TARNWELL_EDITOR_SHOT_SOURCES})
 tarnwell_link_shared_code(tarnwell-editor-shot)
 tarnwell_add_warnings(${TARNWELL_EDITOR_SHOT_SOURCES})
+
+# SMART's scorecard on sampled instruments: the DSP alone, and libfluidsynth to play the
+# General MIDI sound font (Debian's fluid-soundfont-gm).
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+pkg_check_modules(FLUIDSYNTH REQUIRED IMPORTED_TARGET fluidsynth)
+file(GLOB TARNWELL_SCORECARD_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/scorecard/*.cpp)
+add_executable(tarnwell-scorecard ${TARNWELL_SCORECARD_SOURCES})
+target_link_libraries(tarnwell-scorecard PRIVATE tarnwell-dsp PkgConfig::FLUIDSYNTH Threads::Threads)
+tarnwell_add_warnings(${TARNWELL_SCORECARD_SOURCES})
