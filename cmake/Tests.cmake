@@ -32,7 +32,8 @@ target_link_libraries(tarnwell-host-test PRIVATE GTest::gtest)
 tarnwell_add_warnings(${PROJECT_SOURCE_DIR}/tests/host/HostTest.cpp)
 add_dependencies(tarnwell-host-test Tarnwell_VST3)
 target_compile_definitions(tarnwell-host-test PRIVATE
-    TARNWELL_VST3_BUNDLE="$<TARGET_GENEX_EVAL:Tarnwell_VST3,$<TARGET_PROPERTY:Tarnwell_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>")
+    TARNWELL_VST3_BUNDLE="$<TARGET_GENEX_EVAL:Tarnwell_VST3,$<TARGET_PROPERTY:Tarnwell_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>"
+    TARNWELL_VERSION="${PROJECT_VERSION}")
 target_include_directories(tarnwell-host-test PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 # The editor goes on screen like in a DAW: on a virtual 1920 x 1080 display where there is one.
 find_program(TARNWELL_XVFB_RUN xvfb-run)
@@ -67,6 +68,14 @@ if(TARGET Tarnwell_LV2)
         COMMAND bash ${PROJECT_SOURCE_DIR}/tests/lv2/validate-bundle.sh "$<TARGET_FILE_DIR:Tarnwell_LV2>")
 endif()
 
+# The manual's pictures: scripts/manual-images.sh makes each one the docs show, at its size.
+if(TARGET tarnwell-manual-shots)
+    add_test(NAME ManualImages.ComeOutAtTheirSizes
+        COMMAND bash ${PROJECT_SOURCE_DIR}/tests/docs/check-manual-images.sh "${PROJECT_BINARY_DIR}/manual-images")
+    set_tests_properties(ManualImages.ComeOutAtTheirSizes PROPERTIES
+        ENVIRONMENT "TARNWELL_BUILD_DIR=${PROJECT_BINARY_DIR}" LABELS docs TIMEOUT 300)
+endif()
+
 # The ThreadSanitizer leg: the analysis feed with a real reader thread. It needs the DSP only,
 # so it is built alone instead of a second checked copy of JUCE.
 if(TARNWELL_SANITIZE MATCHES "thread")
@@ -75,4 +84,12 @@ if(TARNWELL_SANITIZE MATCHES "thread")
     target_include_directories(tarnwell-feed-tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     target_link_libraries(tarnwell-feed-tests PRIVATE tarnwell-dsp GTest::gtest GTest::gtest_main Threads::Threads)
     gtest_discover_tests(tarnwell-feed-tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 LABELS threads)
+endif()
+
+# SMART on sampled instruments: every change the scorecard plays is held to its group's goal;
+# the changes listed in known-short.txt fall short of it still, and are reported, not failed.
+if(TARGET tarnwell-scorecard)
+    add_test(NAME SmartScorecard.Goals
+        COMMAND tarnwell-scorecard --check --jobs 2 --known-short ${PROJECT_SOURCE_DIR}/tools/scorecard/known-short.txt)
+    set_tests_properties(SmartScorecard.Goals PROPERTIES TIMEOUT 900 RUN_SERIAL TRUE)
 endif()

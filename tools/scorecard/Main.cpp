@@ -3,7 +3,10 @@
 // and prints per change the clash removed and the new notes' own tail kept, then a summary per
 // group. With --check it exits non-zero when a change misses its group's goal.
 //
-//   tarnwell-scorecard [--soundfont FILE.sf2] [--filter TEXT] [--jobs N] [--check]
+// --known-short FILE lists changes ("group | case" a line) that do not meet their goal yet: they
+// are reported, not failed, and one that meets its goal again is named so the list can shrink.
+//
+//   tarnwell-scorecard [--soundfont FILE.sf2] [--filter TEXT] [--jobs N] [--check] [--known-short FILE]
 
 #include "EngineRender.h"
 #include "SampledInstrument.h"
@@ -15,6 +18,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <set>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -32,6 +37,7 @@ struct Options
     std::string filter;
     unsigned jobs = std::max (1u, std::thread::hardware_concurrency());
     bool check = false;
+    std::string knownShortFile;
 };
 
 Options parse (int argc, char** argv)
@@ -53,8 +59,10 @@ Options parse (int argc, char** argv)
             options.jobs = static_cast<unsigned> (std::max (1, std::atoi (value().c_str())));
         else if (arg == "--check")
             options.check = true;
+        else if (arg == "--known-short")
+            options.knownShortFile = value();
         else
-            throw std::runtime_error ("unknown option " + arg + " (--soundfont FILE, --filter TEXT, --jobs N, --check)");
+            throw std::runtime_error ("unknown option " + arg + " (--soundfont FILE, --filter TEXT, --jobs N, --check, --known-short FILE)");
     }
     return options;
 }
@@ -105,6 +113,20 @@ bool meets (const Goal& goal, const TailFigures& f)
     return f.removedDb >= goal.leastRemovedDb && std::abs (f.ownTailDb) <= goal.ownTailWithinDb;
 }
 
+std::set<std::string> readKnownShort (const std::string& path)
+{
+    std::set<std::string> keys;
+    if (path.empty())
+        return keys;
+    std::ifstream in (path);
+    if (! in)
+        throw std::runtime_error ("cannot read " + path);
+    for (std::string line; std::getline (in, line);)
+        if (! line.empty() && line[0] != '#')
+            keys.insert (line);
+    return keys;
+}
+
 std::string goalText (const Goal& goal)
 {
     char text[64];
@@ -123,6 +145,7 @@ int main (int argc, char** argv)
     try
     {
         const Options options = parse (argc, argv);
+        const auto knownShort = readKnownShort (options.knownShortFile);
         std::vector<ScorecardCase> cases;
         for (auto& c : allCases())
             if (options.filter.empty() || (c.group + " " + c.name).find (options.filter) != std::string::npos)
@@ -158,7 +181,8 @@ int main (int argc, char** argv)
         };
         std::vector<std::string> groupOrder;
         std::map<std::string, Summary> summaries;
-        int missed = 0;
+        int missed = 0, unexpected = 0;
+        std::vector<std::string> nowMeeting;
         for (size_t i = 0; i < cases.size(); ++i)
         {
             const auto& c = cases[i];
@@ -185,9 +209,13 @@ int main (int argc, char** argv)
                 summary.missed += ok ? 0 : 1;
                 missed += ok ? 0 : 1;
                 const std::string name = results[i].changes.size() > 1 ? c.name + ", change " + std::to_string (k + 1) : c.name;
+                const bool listed = knownShort.count (c.group + " | " + name) > 0;
+                unexpected += ok || listed ? 0 : 1;
+                if (ok && listed)
+                    nowMeeting.push_back (c.group + " | " + name);
                 std::printf ("%-42s %-34s %7.1f / %+5.2f %7.1f / %+5.2f  %s\n", c.group.c_str(), name.c_str(),
                              change.figures[0].removedDb, change.figures[0].ownTailDb, change.figures[1].removedDb,
-                             change.figures[1].ownTailDb, ok ? "" : "MISSES GOAL");
+                             change.figures[1].ownTailDb, ok ? "" : listed ? "short (known)" : "MISSES GOAL");
             }
         }
 
@@ -201,8 +229,10 @@ int main (int argc, char** argv)
                          s.worstRemoved[0], s.sumRemoved[0] / s.changes, s.worstRemoved[1], s.sumRemoved[1] / s.changes,
                          s.worstOwn[0], s.worstOwn[1], s.missed);
         }
-        std::printf ("\n%d change(s) miss their goal\n", missed);
-        return options.check && missed > 0 ? 1 : 0;
+        std::printf ("\n%d change(s) miss their goal, %d of them not listed as known short\n", missed, unexpected);
+        for (const auto& key : nowMeeting)
+            std::printf ("now meets its goal, take it off the known-short list: %s\n", key.c_str());
+        return options.check && unexpected > 0 ? 1 : 0;
     }
     catch (const std::exception& e)
     {

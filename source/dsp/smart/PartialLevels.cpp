@@ -49,6 +49,9 @@ constexpr double togetherSeconds = 0.1;
 // and falls no more than 0.7 dB over a window.
 constexpr float soundsOnWithin = 0.71f;
 constexpr float soundsOnFallOverWindow = 0.92f;
+// A held choir note sinks up to about 10 dB into the trough of its voices' beat: a place that has
+// fallen 12 dB below what it held before the last notes began is no held note's any more.
+constexpr float heldWithinOfBefore = 0.25f;
 // A voice moves to a new note within a whole tone; a place that far from every partial of the
 // new notes belongs to a note still held (or one whose tail beats against none of them).
 constexpr float newNotesWithin = 1.12f;
@@ -266,6 +269,13 @@ bool PartialLevels::hasRisenWithTheNewNotes (float hz) const noexcept
         return false;
     const auto b = static_cast<size_t> (bin);
     return mostSinceNotesBegan[b] > newNotesAboveBefore * beforeNotesBegan[b];
+}
+
+bool PartialLevels::isHeldSinceNotesBegan (const std::vector<float>& dryMagnitude, int bin) const noexcept
+{
+    if (bin < 1 || bin + 1 >= numBins)
+        return false;
+    return dryMagnitude[static_cast<size_t> (bin)] >= heldWithinOfBefore * largestOfThree (beforeNotesBegan.data(), static_cast<size_t> (bin));
 }
 
 const float* PartialLevels::frameAWindowBack() const noexcept

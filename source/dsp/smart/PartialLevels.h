@@ -92,6 +92,12 @@ public:
         return bin >= 0 && bin < numBins && soundingOn[static_cast<size_t> (bin)] > 0.0f;
     }
 
+    /** Whether bin, in the frame being followed, holds within 12 dB of what it or a bin beside
+        it held before the last notes began: a held note's partial, even in the trough of a
+        choir's beat, or a partial that came with those notes; not the release of a note before
+        them, nor the room a sampled voice's release carries. */
+    bool isHeldSinceNotesBegan (const std::vector<float>& dryMagnitude, int bin) const noexcept;
+
     /** Sets the level before the change of the bins around hz (for the unit tests). */
     void setLevelBefore (float hz, float amplitude) noexcept;
 

@@ -275,16 +275,19 @@ int SmartPartials::keepPeaksStandingOut (const std::vector<float>& dryMagnitude,
     // partials, and a partial of its own may not stand out from them: one followed since it
     // began with a note, and not merely the side lobe of a louder one, is kept all the same. So
     // is every peak that is no side lobe in a clearly tonal frame while no new notes are
-    // beginning: the held chord's own, such as one that lost its following when its note was
-    // played again and the old sound's release briefly cancelled it. While new notes begin, a
-    // peak that stands out from nothing is as likely the release of the notes before them.
+    // beginning, where its place has not fallen far below what it held before the last notes
+    // began: the held chord's own, such as one that lost its following when its note was
+    // played again and the old sound's release briefly cancelled it, but not the release of a
+    // note before them (a sampled voice's release carries the room it was recorded in for
+    // seconds). While new notes begin, a peak that stands out from nothing is as likely the
+    // release of the notes before them.
     const bool chordSettled = tonality >= settledChordTonality && ! areNotesBeginning();
     int numStandingOut = 0;
     for (int p = 0; p < numPeaks; ++p)
     {
         const int b = peakBins[static_cast<size_t> (p)];
         peakBins[static_cast<size_t> (numStandingOut)] = b;
-        numStandingOut += static_cast<int> (standsOut (dryMagnitude, b) || ((chordSettled || levels.isFollowed (b)) && ! isSidelobe (dryMagnitude, b)));
+        numStandingOut += static_cast<int> (standsOut (dryMagnitude, b) || (((chordSettled && levels.isHeldSinceNotesBegan (dryMagnitude, b)) || levels.isFollowed (b)) && ! isSidelobe (dryMagnitude, b)));
     }
     return numStandingOut;
 }
