@@ -15,10 +15,18 @@ tarnwell_link_shared_code(tarnwell-liveview)
 tarnwell_add_warnings(${TARNWELL_LIVEVIEW_SOURCES})
 
 # Paints the whole editor at 100 % and 200 % into PNG files, to look at.
-file(GLOB TARNWELL_EDITOR_SHOT_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/editor-shot/*.cpp)
-add_executable(tarnwell-editor-shot ${TARNWELL_EDITOR_SHOT_SOURCES})
+set(TARNWELL_EDITOR_IMAGES_SOURCE ${PROJECT_SOURCE_DIR}/tools/editor-shot/EditorImages.cpp)
+add_executable(tarnwell-editor-shot ${PROJECT_SOURCE_DIR}/tools/editor-shot/Main.cpp ${TARNWELL_EDITOR_IMAGES_SOURCE})
 tarnwell_link_shared_code(tarnwell-editor-shot)
-tarnwell_add_warnings(${TARNWELL_EDITOR_SHOT_SOURCES})
+tarnwell_add_warnings(${PROJECT_SOURCE_DIR}/tools/editor-shot/Main.cpp ${TARNWELL_EDITOR_IMAGES_SOURCE})
+
+# The manual's pictures: the editor live on the demo phrase, cropped panel by panel
+# (scripts/manual-images.sh runs it).
+set(TARNWELL_MANUAL_SHOTS_SOURCES ${PROJECT_SOURCE_DIR}/tools/editor-shot/ManualShots.cpp
+    ${TARNWELL_EDITOR_IMAGES_SOURCE} ${PROJECT_SOURCE_DIR}/tools/render/DemoPhrase.cpp)
+add_executable(tarnwell-manual-shots ${TARNWELL_MANUAL_SHOTS_SOURCES})
+tarnwell_link_shared_code(tarnwell-manual-shots)
+tarnwell_add_warnings(${PROJECT_SOURCE_DIR}/tools/editor-shot/ManualShots.cpp)
 
 # SMART's scorecard on sampled instruments: the DSP alone, and libfluidsynth to play the
 # General MIDI sound font (Debian's fluid-soundfont-gm).

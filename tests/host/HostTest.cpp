@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <iostream>
 #include <thread>
 #include <random>
@@ -24,13 +25,20 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 
+/** The build's bundle, or an installed copy named by TARNWELL_VST3_BUNDLE (the package test's). */
+juce::String bundlePath()
+{
+    const auto* installed = std::getenv ("TARNWELL_VST3_BUNDLE");
+    return installed != nullptr && *installed != 0 ? juce::String (installed) : juce::String (TARNWELL_VST3_BUNDLE);
+}
+
 juce::PluginDescription describeBundle()
 {
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, TARNWELL_VST3_BUNDLE);
+    format.findAllTypesForFile (types, bundlePath());
     if (types.size() != 1)
-        ADD_FAILURE() << "expected one plug-in class in " << TARNWELL_VST3_BUNDLE << ", found " << types.size();
+        ADD_FAILURE() << "expected one plug-in class in " << bundlePath() << ", found " << types.size();
     return types.isEmpty() ? juce::PluginDescription() : *types[0];
 }
 
@@ -80,7 +88,7 @@ TEST (HostedPlugin, FactoryDescribesOneStereoReverbEffect)
     const auto description = describeBundle();
     EXPECT_EQ (description.name, "TARNWELL");
     EXPECT_EQ (description.manufacturerName, "Brindlewood");
-    EXPECT_EQ (description.version, "1.0.1");
+    EXPECT_EQ (description.version, TARNWELL_VERSION);
     EXPECT_TRUE (description.category.contains ("Fx")) << description.category;
     EXPECT_TRUE (description.category.contains ("Reverb")) << description.category;
     EXPECT_FALSE (description.isInstrument);
