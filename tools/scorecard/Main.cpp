@@ -89,8 +89,29 @@ std::vector<float> monoSum (const StereoSignal& s)
     return mono;
 }
 
-CaseResult measureCase (const ScorecardCase& c, const StereoSignal& dry)
+/** The dry phrase, and for each measured change the same with the notes before it silent. */
+struct CaseSignals
 {
+    StereoSignal dry;
+    std::vector<StereoSignal> newOnly;
+};
+
+CaseSignals playCase (SampledInstrument& instrument, const ScorecardCase& c)
+{
+    CaseSignals signals { instrument.play (c.program, c.steps), {} };
+    for (size_t s = static_cast<size_t> (c.firstMeasuredStep); s < c.steps.size(); ++s)
+    {
+        auto steps = c.steps;
+        for (size_t earlier = 0; earlier < s; ++earlier)
+            steps[earlier].keys.clear();
+        signals.newOnly.push_back (instrument.play (c.program, steps));
+    }
+    return signals;
+}
+
+CaseResult measureCase (const ScorecardCase& c, const CaseSignals& signals)
+{
+    const auto& dry = signals.dry;
     const auto dryMono = monoSum (dry);
     CaseResult result;
     std::vector<double> starts { 0.0 };
@@ -102,8 +123,11 @@ CaseResult measureCase (const ScorecardCase& c, const StereoSignal& dry)
         const auto full = wetMonoSum (dry, engineType[t], 1.0f);
         const auto none = wetMonoSum (dry, engineType[t], 0.0f);
         for (size_t s = static_cast<size_t> (c.firstMeasuredStep); s < c.steps.size(); ++s)
-            result.changes[s - static_cast<size_t> (c.firstMeasuredStep)].figures[t] =
-                measureChange (dryMono, full, none, c.steps[s].keys, { starts[s], starts[s + 1] - 0.05 });
+        {
+            const auto k = s - static_cast<size_t> (c.firstMeasuredStep);
+            const auto newOnly = wetMonoSum (signals.newOnly[k], engineType[t], 0.0f);
+            result.changes[k].figures[t] = measureChange (dryMono, full, none, newOnly, c.steps[s].keys, { starts[s], starts[s + 1] - 0.05 });
+        }
     }
     return result;
 }
@@ -153,11 +177,11 @@ int main (int argc, char** argv)
 
         // The synth plays every phrase first (one sound font loaded once); the engine runs then
         // take the cores.
-        std::vector<StereoSignal> dry;
+        std::vector<CaseSignals> dry;
         {
             SampledInstrument instrument (options.soundFont, sampleRate);
             for (const auto& c : cases)
-                dry.push_back (instrument.play (c.program, c.steps));
+                dry.push_back (playCase (instrument, c));
         }
 
         std::vector<CaseResult> results (cases.size());
@@ -171,8 +195,9 @@ int main (int argc, char** argv)
         for (auto& w : workers)
             w.join();
 
-        std::printf ("SMART scorecard: removed clash dB / own tail dB, strength 100 %% against 0 %%, decay 4 s, mix 100 %%\n");
-        std::printf ("%-42s %-34s %17s %17s  %s\n", "group", "case", "PLATE", "ROOM", "");
+        std::printf ("SMART scorecard: removed clash dB / own tail dB (how much the earlier notes add to the clash zone, dB), strength 100 %% against 0 %%,\n"
+                     "decay 4 s, mix 100 %%, pre-delay 0, low and high cut off, 256-sample blocks\n");
+        std::printf ("%-42s %-34s %23s %23s  %s\n", "group", "case", "PLATE", "ROOM", "");
         struct Summary
         {
             Goal goal;
@@ -213,9 +238,10 @@ int main (int argc, char** argv)
                 unexpected += ok || listed ? 0 : 1;
                 if (ok && listed)
                     nowMeeting.push_back (c.group + " | " + name);
-                std::printf ("%-42s %-34s %7.1f / %+5.2f %7.1f / %+5.2f  %s\n", c.group.c_str(), name.c_str(),
-                             change.figures[0].removedDb, change.figures[0].ownTailDb, change.figures[1].removedDb,
-                             change.figures[1].ownTailDb, ok ? "" : listed ? "short (known)" : "MISSES GOAL");
+                std::printf ("%-42s %-34s %7.1f / %+5.2f (%4.1f) %7.1f / %+5.2f (%4.1f)  %s\n", c.group.c_str(), name.c_str(),
+                             change.figures[0].removedDb, change.figures[0].ownTailDb, change.figures[0].earlierShareDb,
+                             change.figures[1].removedDb, change.figures[1].ownTailDb, change.figures[1].earlierShareDb,
+                             ok ? "" : listed ? "short (known)" : "MISSES GOAL");
             }
         }
 

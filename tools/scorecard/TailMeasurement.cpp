@@ -69,14 +69,15 @@ double fundamentalOf (const std::vector<double>& dryPower, int key)
 }
 } // namespace
 
-TailFigures measureChange (const std::vector<float>& dryMono, const std::vector<float>& wetFull,
-                           const std::vector<float>& wetNone, const std::vector<int>& newKeys, MeasureWindow window)
+TailFigures measureChange (const std::vector<float>& dryMono, const std::vector<float>& wetFull, const std::vector<float>& wetNone,
+                           const std::vector<float>& wetNoneNewOnly, const std::vector<int>& newKeys, MeasureWindow window)
 {
     const auto from = static_cast<size_t> (std::lround ((window.changeSeconds + windowStartAfterChange) * sampleRate));
     const auto to = static_cast<size_t> (std::lround (window.endSeconds * sampleRate));
     const auto dry = meanPowerSpectrum (dryMono, from, to);
     const auto full = meanPowerSpectrum (wetFull, from, to);
     const auto none = meanPowerSpectrum (wetNone, from, to);
+    const auto newOnly = meanPowerSpectrum (wetNoneNewOnly, from, to);
 
     std::vector<double> harmonics, roughening;
     for (const int key : newKeys)
@@ -90,7 +91,7 @@ TailFigures measureChange (const std::vector<float>& dryMono, const std::vector<
         }
     }
 
-    double ownFull = 0.0, ownNone = 0.0, clashFull = 0.0, clashNone = 0.0;
+    double ownFull = 0.0, ownNone = 0.0, clashFull = 0.0, clashNone = 0.0, clashNewOnly = 0.0;
     for (size_t b = 0; b < dry.size(); ++b)
     {
         const double f = static_cast<double> (b) * lineHz;
@@ -109,10 +110,11 @@ TailFigures measureChange (const std::vector<float>& dryMono, const std::vector<
         {
             clashFull += full[b];
             clashNone += none[b];
+            clashNewOnly += newOnly[b];
         }
     }
     const auto ratioDb = [] (double a, double b) { return 10.0 * std::log10 (std::max (a, 1e-30) / std::max (b, 1e-30)); };
-    return { ratioDb (clashNone, clashFull), ratioDb (ownFull, ownNone) };
+    return { ratioDb (clashNone, clashFull), ratioDb (ownFull, ownNone), ratioDb (clashNone, clashNewOnly) };
 }
 
 } // namespace scorecard

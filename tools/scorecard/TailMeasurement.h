@@ -22,11 +22,15 @@ struct TailFigures
 {
     double removedDb = 0.0;   // clash zone: 10 log10 (energy at 0 % / energy at 100 %)
     double ownTailDb = 0.0;   // the new notes' harmonics: 10 log10 (energy at 100 % / energy at 0 %)
+    // How much the earlier notes add to the clash zone: the zone at 0 %
+    // against the same with the notes before the change silent, 10 log10 (with / without).
+    double earlierShareDb = 0.0;
 };
 
 /** dryMono: the dry mono sum, to find each new note's fundamental near its nominal pitch
-    (MIDI keys in newKeys); wetFull / wetNone: the mono sums of the wet at strength 100 % and 0 %. */
-TailFigures measureChange (const std::vector<float>& dryMono, const std::vector<float>& wetFull,
-                           const std::vector<float>& wetNone, const std::vector<int>& newKeys, MeasureWindow window);
+    (MIDI keys in newKeys); wetFull / wetNone: the mono sums of the wet at strength 100 % and 0 %;
+    wetNoneNewOnly: at 0 %, with the notes before the change left out. */
+TailFigures measureChange (const std::vector<float>& dryMono, const std::vector<float>& wetFull, const std::vector<float>& wetNone,
+                           const std::vector<float>& wetNoneNewOnly, const std::vector<int>& newKeys, MeasureWindow window);
 
 } // namespace scorecard
