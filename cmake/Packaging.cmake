@@ -5,6 +5,9 @@
 # The version is the project's (CMakeLists.txt), the one the plug-in reports.
 
 include(GNUInstallDirs)
+# Installing (and so cpack) takes what is built and builds nothing: scripts/package-deb.sh builds
+# the package's targets, and a package made after the whole build costs no second look at it.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 set(TARNWELL_PACKAGING_DIR "${PROJECT_SOURCE_DIR}/packaging")
 set(TARNWELL_PACKAGE_HOMEPAGE "https://brindlewood.example/tarnwell")
@@ -22,6 +25,21 @@ install(PROGRAMS "$<TARGET_FILE:Tarnwell_Standalone>" DESTINATION "${CMAKE_INSTA
 if(TARGET tarnwell-render)
     install(TARGETS tarnwell-render RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT plugins)
 endif()
+# cpack strips what install(TARGETS) puts in; the bundles' modules and the renamed standalone
+# are copied as files, so they are stripped here, as Debian wants every shipped binary.
+install(CODE "set(tarnwell_strip \"${CMAKE_STRIP}\")
+    set(tarnwell_binaries
+        \"${CMAKE_INSTALL_LIBDIR}/vst3/TARNWELL.vst3/Contents/x86_64-linux/$<TARGET_FILE_NAME:Tarnwell_VST3>\"
+        \"${CMAKE_INSTALL_LIBDIR}/lv2/TARNWELL.lv2/$<TARGET_FILE_NAME:Tarnwell_LV2>\"
+        \"${CMAKE_INSTALL_BINDIR}/tarnwell\")" COMPONENT plugins)
+install(CODE [[
+    if(CMAKE_INSTALL_DO_STRIP)
+        foreach(binary IN LISTS tarnwell_binaries)
+            execute_process(COMMAND "${tarnwell_strip}" --strip-unneeded --remove-section=.comment
+                --remove-section=.note "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${binary}" COMMAND_ERROR_IS_FATAL ANY)
+        endforeach()
+    endif()
+]] COMPONENT plugins)
 
 install(FILES "${TARNWELL_PACKAGING_DIR}/linux/tarnwell.desktop"
     DESTINATION "${CMAKE_INSTALL_DATADIR}/applications" COMPONENT plugins)
@@ -39,7 +57,7 @@ foreach(page tarnwell.1 tarnwell-render.1)
 endforeach()
 
 # The musician's documents; the licence is Debian's copy of the GPL, which the copyright file names.
-install(FILES "${PROJECT_SOURCE_DIR}/docs/manual.md" "${PROJECT_SOURCE_DIR}/README.md"
+install(FILES "${PROJECT_SOURCE_DIR}/docs/manual.md"
     "${PROJECT_SOURCE_DIR}/CHANGELOG.md" "${TARNWELL_PACKAGING_DIR}/linux/copyright"
     DESTINATION "${TARNWELL_DOC_DIR}" COMPONENT plugins)
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/docs/images" DESTINATION "${TARNWELL_DOC_DIR}" COMPONENT plugins)

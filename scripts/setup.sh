@@ -16,6 +16,7 @@ packages=(
     dragonfly-reverb-lv2         # the open reverbs tarnwell-compare times TARNWELL against
     lv2-dev sordi                # lv2_validate and the LV2 specification it checks the bundle's turtle against
     lilv-utils                   # lv2ls: finds the LV2 bundle at its URI
+    lintian                      # checks the Debian package (scripts/test-package.sh)
     libfluidsynth-dev            # the SMART scorecard plays sampled instruments through it
     fluid-soundfont-gm           # the General MIDI sound font the scorecard plays
 )
