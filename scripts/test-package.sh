@@ -17,27 +17,10 @@ WORK="$BUILD/package-test"
 sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
 
-passed=0
-failed=0
-check() {
-    local name="$1"
-    shift
-    if "$@" >"$WORK/last-check.txt" 2>&1; then
-        echo "PASS $name"
-        passed=$((passed + 1))
-    else
-        echo "FAIL $name"
-        tail -n 40 "$WORK/last-check.txt"
-        failed=$((failed + 1))
-    fi
-}
-finish() {
-    echo "$passed passed, $failed failed"
-    ((failed == 0))
-    exit
-}
+source "$ROOT/scripts/check-lines.sh"
 
 rm -rf "$WORK" && mkdir -p "$WORK"
+CHECK_LOG="$WORK/last-check.txt"
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$BUILD/CMakeCache.txt")"
 deb="$BUILD/package/tarnwell_${version}_amd64.deb"
 rm -f "$BUILD"/package/tarnwell_*.deb
