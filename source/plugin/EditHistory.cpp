@@ -14,19 +14,26 @@ int soundIndexOf (const juce::AudioProcessorValueTreeState& parameters, int proc
             return static_cast<int> (i);
     return -1;
 }
+
 } // namespace
 
-EditHistory::EditHistory (juce::AudioProcessorValueTreeState& parameterTree) : parameters (parameterTree)
+EditHistory::EditHistory (juce::AudioProcessorValueTreeState& parameterTree, const juce::CriticalSection& lock)
+    : parameters (parameterTree), stateLock (lock)
 {
     for (const auto* id : parameterIds)
         parameters.getParameter (id)->addListener (this);
+    const juce::ScopedLock stateLocked (stateLock);
     syncModeSeen = parameters.state.getProperty (SoundSettings::preDelaySyncProperty);
     parameters.state.addListener (this);
 }
 
 EditHistory::~EditHistory()
 {
-    parameters.state.removeListener (this);
+    cancelPendingUpdate();
+    {
+        const juce::ScopedLock stateLocked (stateLock);
+        parameters.state.removeListener (this);
+    }
     for (const auto* id : parameterIds)
         parameters.getParameter (id)->removeListener (this);
 }
@@ -37,12 +44,14 @@ void EditHistory::parameterGestureChanged (int parameterIndex, bool gestureIsSta
     const int index = soundIndexOf (parameters, parameterIndex);
     if (index < 0 || applying)
         return;
+    catchUpWithRestores();
 
     const auto i = static_cast<size_t> (index);
     const float value = parameters.getParameter (parameterIds[i])->getValue();
     if (gestureIsStarting)
     {
         gestureStartValues[i] = value;
+        gestureStartMs[i] = clockMs();
         gesturesOpen.set (i);
         return;
     }
@@ -50,40 +59,104 @@ void EditHistory::parameterGestureChanged (int parameterIndex, bool gestureIsSta
     if (! gesturesOpen.test (i))
         return;
     gesturesOpen.reset (i);
-    if (value == gestureStartValues[i])
-        return;
 
+    const juce::ScopedLock stateLocked (stateLock);
     Step step;
     step.after = SoundSettings::capture (parameters);
     step.before = step.after;
     step.before.values[i] = gestureStartValues[i];
+    step.gestureParameter = index;
+    step.gestureEndMs = clockMs();
+    if (mergeIntoLastGesture (step, gestureStartMs[i]) || value == gestureStartValues[i])
+        return;
+    markEdited (step);
     push (std::move (step));
+}
+
+bool EditHistory::mergeIntoLastGesture (const Step& step, double startMs)
+{
+    if (undoSteps.empty() || ! redoSteps.empty())
+        return false;
+    auto& last = undoSteps.back();
+    if (last.gestureParameter != step.gestureParameter || startMs - last.gestureEndMs > mergeGesturesWithinMs)
+        return false;
+
+    // The scroll goes on: the step that began it now ends here.
+    const auto i = static_cast<size_t> (step.gestureParameter);
+    last.gestureEndMs = step.gestureEndMs;
+    if (last.after.values[i] != step.after.values[i])
+    {
+        last.after.values[i] = step.after.values[i];
+        changed();
+    }
+    return true;
+}
+
+void EditHistory::markEdited (Step& step)
+{
+    if (step.after.origin.name.isEmpty() || step.after.origin.edited)
+        return;
+    step.after.origin.edited = true;
+    SoundSettings::storeOrigin (parameters.state, step.after.origin);
 }
 
 void EditHistory::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
+    // The parameters' values change below the root on any thread; only the root's mode counts,
+    // and only the message thread sets it.
     if (tree != parameters.state || property != SoundSettings::preDelaySyncProperty)
         return;
+    catchUpWithRestores();
 
     const auto before = std::exchange (syncModeSeen, tree.getProperty (property));
     if (applying || before == syncModeSeen)
         return;
 
+    const juce::ScopedLock stateLocked (stateLock);
     Step step;
     step.after = SoundSettings::capture (parameters);
     step.before = step.after;
     step.before.preDelaySync = before;
+    markEdited (step);
     push (std::move (step));
 }
 
-// A restored session: its mode is where the next change starts from, and no step.
-void EditHistory::valueTreeRedirected (juce::ValueTree& tree)
+void EditHistory::hostRestored()
 {
-    syncModeSeen = tree.getProperty (SoundSettings::preDelaySyncProperty);
+    {
+        // The restored session's mode is where the next change starts from, and no step.
+        const juce::ScopedLock stateLocked (stateLock);
+        restoredSyncMode = parameters.state.getProperty (SoundSettings::preDelaySyncProperty);
+    }
+    restoresDone.fetch_add (1);
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        catchUpWithRestores();
+    else
+        triggerAsyncUpdate();
+}
+
+void EditHistory::handleAsyncUpdate()
+{
+    catchUpWithRestores();
+}
+
+void EditHistory::catchUpWithRestores()
+{
+    const int done = restoresDone.load();
+    if (done == restoresSeen)
+        return;
+    restoresSeen = done;
+    {
+        const juce::ScopedLock stateLocked (stateLock);
+        syncModeSeen = restoredSyncMode;
+    }
+    clear();
 }
 
 void EditHistory::recordSoundChange (const std::function<void()>& change)
 {
+    const juce::ScopedLock stateLocked (stateLock);
+    catchUpWithRestores();
     Step step;
     step.before = SoundSettings::capture (parameters);
     {
@@ -97,6 +170,8 @@ void EditHistory::recordSoundChange (const std::function<void()>& change)
 
 void EditHistory::recordSlotSwitch (int fromSlot, int toSlot, const std::function<void (int)>& switchSlots)
 {
+    const juce::ScopedLock stateLocked (stateLock);
+    catchUpWithRestores();
     Step step;
     step.before = SoundSettings::capture (parameters);
     step.slotBefore = fromSlot;
@@ -107,6 +182,21 @@ void EditHistory::recordSlotSwitch (int fromSlot, int toSlot, const std::functio
         switchSlots (toSlot);
     }
     step.after = SoundSettings::capture (parameters);
+    push (std::move (step));
+}
+
+void EditHistory::recordStoredChange (std::function<void()> redo, std::function<void()> undo)
+{
+    const juce::ScopedLock stateLocked (stateLock);
+    catchUpWithRestores();
+    Step step;
+    {
+        const juce::ScopedValueSetter<bool> quiet (applying, true);
+        redo();
+    }
+    step.before = step.after = SoundSettings::capture (parameters);
+    step.redoStored = std::move (redo);
+    step.undoStored = std::move (undo);
     push (std::move (step));
 }
 
@@ -121,11 +211,14 @@ void EditHistory::push (Step step)
 
 void EditHistory::apply (const Step& step, bool forward)
 {
+    const juce::ScopedLock stateLocked (stateLock);
     const juce::ScopedValueSetter<bool> quiet (applying, true);
     // A switch stores the sound playing now in the slot it leaves, so it goes through the slots;
     // any other step gives back the values it changed and leaves the rest as they are.
     if (step.switchSlots)
         step.switchSlots (forward ? step.slotAfter : step.slotBefore);
+    else if (step.redoStored)
+        (forward ? step.redoStored : step.undoStored)();
     else if (forward)
         applyDifference (step.before, step.after);
     else
@@ -134,11 +227,13 @@ void EditHistory::apply (const Step& step, bool forward)
 
 void EditHistory::applyDifference (const SoundSettings& from, const SoundSettings& to)
 {
+    const juce::ScopedLock stateLocked (stateLock);
     SoundSettings::applyDifference (from, to, parameters);
 }
 
 void EditHistory::undo()
 {
+    catchUpWithRestores();
     if (undoSteps.empty())
         return;
     auto step = std::move (undoSteps.back());
@@ -150,6 +245,7 @@ void EditHistory::undo()
 
 void EditHistory::redo()
 {
+    catchUpWithRestores();
     if (redoSteps.empty())
         return;
     auto step = std::move (redoSteps.back());

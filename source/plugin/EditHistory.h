@@ -4,6 +4,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
 #include <bitset>
 #include <deque>
 #include <functional>
@@ -13,17 +14,31 @@ namespace tarnwell
 
 /** Undo and redo of what the user changes in the editor. A knob, button or selector gesture
     (JUCE's begin/end change gesture, which only the editor's controls start) becomes one step
-    holding that parameter's value before and after; preset loads and A/B switches are recorded
-    by their callers as one step each; a new pre-delay sync mode (which only the editor's chip
-    sets) is one step too. Host automation never starts a gesture, so it never enters the
-    history. Message thread only; the audio thread never sees it. */
-class EditHistory : private juce::AudioProcessorParameter::Listener, private juce::ValueTree::Listener
+    holding that parameter's value before and after; gestures on one control that follow each
+    other within half a second (JUCE makes every wheel notch a gesture) make one step. Preset
+    loads, A/B switches and copies are recorded by their callers as one step each; a new
+    pre-delay sync mode (which only the editor's chip sets) is one step too. A step marks the
+    sound's preset as edited. Host automation never starts a gesture, so it never enters the
+    history. A host's restore ends it: no step reaches back past it. Message thread only, except
+    hostRestored; the audio thread never sees it. */
+class EditHistory : private juce::AudioProcessorParameter::Listener, private juce::ValueTree::Listener, private juce::AsyncUpdater
 {
 public:
     static constexpr size_t maxSteps = 100;
+    /** Gestures on one control closer together than this are one step: a scroll that goes on. */
+    static constexpr double mergeGesturesWithinMs = 500.0;
 
-    explicit EditHistory (juce::AudioProcessorValueTreeState& parameters);
+    /** `stateLock` is the processor's lock over the state tree (see TarnwellAudioProcessor). */
+    EditHistory (juce::AudioProcessorValueTreeState& parameters, const juce::CriticalSection& stateLock);
     ~EditHistory() override;
+
+    /** The host replaced the state (on any thread): every step so far is dropped, on the message
+        thread at once or as soon as it next runs; meanwhile nothing can be undone or redone. */
+    void hostRestored();
+
+    /** Runs a change that the sound does not show (a slot overwritten) as one step: `redo` now
+        and on redo, `undo` on undo. */
+    void recordStoredChange (std::function<void()> redo, std::function<void()> undo);
 
     /** Runs a change of the whole sound (a preset load) and records what it changed as one step. */
     void recordSoundChange (const std::function<void()>& change);
@@ -32,8 +47,8 @@ public:
         runs `switchSlots` back to the first slot, redoing it to the second. */
     void recordSlotSwitch (int fromSlot, int toSlot, const std::function<void (int slot)>& switchSlots);
 
-    bool canUndo() const noexcept { return ! undoSteps.empty(); }
-    bool canRedo() const noexcept { return ! redoSteps.empty(); }
+    bool canUndo() const noexcept { return ! undoSteps.empty() && ! restorePending(); }
+    bool canRedo() const noexcept { return ! redoSteps.empty() && ! restorePending(); }
     void undo();
     void redo();
     void clear();
@@ -44,6 +59,10 @@ public:
     /** Called after every new step, undo or redo, so that the editor can show what is possible. */
     std::function<void()> onChange;
 
+    /** The clock in ms that tells gestures in quick succession (the system's high-resolution
+        counter unless a test sets its own). */
+    std::function<double()> clockMs = [] { return juce::Time::getMillisecondCounterHiRes(); };
+
 private:
     struct Step
     {
@@ -51,23 +70,38 @@ private:
         // For an A/B switch: the slots on either side and how to switch between them.
         int slotBefore = -1, slotAfter = -1;
         std::function<void (int)> switchSlots;
+        // For a change the sound does not show.
+        std::function<void()> redoStored, undoStored;
+        // For a gesture: its parameter, and when it ended, so that the next one may join it.
+        int gestureParameter = -1;
+        double gestureEndMs = 0.0;
     };
 
     void parameterValueChanged (int, float) override {}
     void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
-    void valueTreeRedirected (juce::ValueTree& tree) override;
+    void handleAsyncUpdate() override;
+    bool restorePending() const noexcept { return restoresSeen != restoresDone.load(); }
+    void catchUpWithRestores();
+    bool mergeIntoLastGesture (const Step& step, double startMs);
+    void markEdited (Step& step);
     void push (Step step);
     void apply (const Step& step, bool forward);
     void changed();
 
     juce::AudioProcessorValueTreeState& parameters;
+    const juce::CriticalSection& stateLock;
     std::deque<Step> undoSteps, redoSteps;
-    // The value each parameter had when its gesture began.
+    // Restores the host made, and those the history has caught up with.
+    std::atomic<int> restoresDone { 0 };
+    int restoresSeen = 0;
+    // The value each parameter had when its gesture began, and when.
     std::array<float, numParameters> gestureStartValues {};
+    std::array<double, numParameters> gestureStartMs {};
     std::bitset<numParameters> gesturesOpen;
-    // The sync mode as last seen, the "before" of a step that changes it.
-    juce::var syncModeSeen;
+    // The sync mode as last seen, the "before" of a step that changes it, and as the last restore
+    // brought it (written on the host's thread, under the state lock).
+    juce::var syncModeSeen, restoredSyncMode;
     // Set while the history itself changes the sound, so that nothing it does is recorded.
     bool applying = false;
 

@@ -1,9 +1,8 @@
 #include "plugin/HostState.h"
 
+#include "presets/StoredValue.h"
 #include "presets/XmlLimits.h"
 
-#include <algorithm>
-#include <cmath>
 
 namespace tarnwell
 {
@@ -24,10 +23,10 @@ std::unique_ptr<juce::XmlElement> parseChunk (const void* data, int sizeInBytes)
     return parseBoundedXml (juce::String::fromUTF8 (static_cast<const char*> (data) + 8, std::min (sizeInBytes - 8, textLength)));
 }
 
-/** A damaged or hand-edited project may carry any number as a value. JUCE passes NaN straight
-    into a parameter, so each value is made finite and brought inside its range before the tree
-    sees it: NaN takes the default, anything else ends at the nearest end of the range. Values
-    that are already sound are left exactly as they were written. */
+/** A damaged or hand-edited project may carry any text as a value. JUCE passes NaN straight
+    into a parameter and reads a text without a number as 0, so each value is made a number in
+    range before the tree sees it, by the rule every stored value follows (storedValueFor).
+    Values that are already sound are left exactly as they were written. */
 void tameRestoredValues (juce::ValueTree& state, juce::AudioProcessorValueTreeState& parameters)
 {
     static const juce::Identifier idProperty ("id"), valueProperty ("value");
@@ -38,18 +37,15 @@ void tameRestoredValues (juce::ValueTree& state, juce::AudioProcessorValueTreeSt
         if (parameter == nullptr || ! child.hasProperty (valueProperty))
             continue;
 
-        // JUCE reads the text again when the tree is replaced, so a text its reader cannot take
-        // is replaced here first.
-        const auto text = child.getProperty (valueProperty).toString();
-        if (const auto bounded = withBoundedExponent (text); bounded != text)
-            child.setProperty (valueProperty, bounded, nullptr);
-
-        const auto range = parameter->getNormalisableRange();
-        const auto value = static_cast<double> (child.getProperty (valueProperty));
-        if (std::isnan (value))
-            child.setProperty (valueProperty, parameter->convertFrom0to1 (parameter->getDefaultValue()), nullptr);
-        else if (value < range.start || value > range.end)
-            child.setProperty (valueProperty, std::clamp (value, static_cast<double> (range.start), static_cast<double> (range.end)), nullptr);
+        const auto stored = child.getProperty (valueProperty);
+        const auto number = storedNumber (stored);
+        const auto& range = parameter->getNormalisableRange();
+        // JUCE reads the text again when the tree is replaced, so a text its reader would take
+        // for another number (a long exponent) is replaced too.
+        const bool sound = number.has_value() && *number >= range.start && *number <= range.end
+                           && withBoundedExponent (stored.toString()) == stored.toString();
+        if (! sound)
+            child.setProperty (valueProperty, storedValueFor (*parameter, stored), nullptr);
     }
 }
 } // namespace
@@ -61,15 +57,16 @@ void HostState::write (juce::AudioProcessorValueTreeState& parameters, juce::Mem
         juce::AudioProcessor::copyXmlToBinary (*xml, destData);
 }
 
-void HostState::read (juce::AudioProcessorValueTreeState& parameters, const void* data, int sizeInBytes)
+bool HostState::read (juce::AudioProcessorValueTreeState& parameters, const void* data, int sizeInBytes)
 {
     const auto xml = parseChunk (data, sizeInBytes);
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
-        return;
+        return false;
 
     auto state = juce::ValueTree::fromXml (*xml);
     tameRestoredValues (state, parameters);
     parameters.replaceState (state);
+    return true;
 }
 
 } // namespace tarnwell

@@ -13,8 +13,8 @@ struct HostState
 
     /** Restores the tree from a chunk that may be damaged, hand-edited or foreign. The XML goes
         through the bounded parser and every value is made finite and in range before the tree
-        sees it; a chunk that is not ours changes nothing. */
-    static void read (juce::AudioProcessorValueTreeState& parameters, const void* data, int sizeInBytes);
+        sees it; a chunk that is not ours changes nothing. True when the state was replaced. */
+    static bool read (juce::AudioProcessorValueTreeState& parameters, const void* data, int sizeInBytes);
 };
 
 } // namespace tarnwell

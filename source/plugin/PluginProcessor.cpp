@@ -146,12 +146,34 @@ void TarnwellAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 void TarnwellAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    const juce::ScopedLock stateLocked (stateLock);
     tarnwell::HostState::write (parameters, destData);
 }
 
 void TarnwellAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    tarnwell::HostState::read (parameters, data, sizeInBytes);
+    const juce::ScopedLock stateLocked (stateLock);
+    // Undo must not apply a step from before the restore to the restored sound.
+    if (tarnwell::HostState::read (parameters, data, sizeInBytes))
+        editHistory.hostRestored();
+}
+
+namespace
+{
+const juce::Identifier uiScaleProperty { "uiScale" };
+} // namespace
+
+int TarnwellAudioProcessor::getStoredZoomPercent() const
+{
+    const juce::ScopedLock stateLocked (stateLock);
+    const auto stored = parameters.state.getProperty (uiScaleProperty);
+    return stored.isVoid() ? 0 : static_cast<int> (stored);
+}
+
+void TarnwellAudioProcessor::storeZoomPercent (int percent)
+{
+    const juce::ScopedLock stateLocked (stateLock);
+    parameters.state.setProperty (uiScaleProperty, percent, nullptr);
 }
 
 bool TarnwellAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

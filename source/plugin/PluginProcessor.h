@@ -74,6 +74,15 @@ public:
     tarnwell::EditHistory& getEditHistory() noexcept { return editHistory; }
     tarnwell::SoundSlots& getSoundSlots() noexcept { return soundSlots; }
 
+    /** The editor's zoom in percent as the session keeps it (0 when none is stored), and a new
+        one to keep. Message thread. */
+    int getStoredZoomPercent() const;
+    void storeZoomPercent (int percent);
+
+    /** The lock every reader and writer of the state tree holds, beyond the parameters' own
+        values (see stateLock). */
+    const juce::CriticalSection& getStateLock() const noexcept { return stateLock; }
+
     juce::AudioProcessorValueTreeState& getParameterTree() noexcept { return parameters; }
     const tarnwell::ReverbEngine& getEngine() const noexcept { return engine; }
     tarnwell::ReverbEngine& getEngine() noexcept { return engine; }
@@ -98,15 +107,25 @@ private:
 
     tarnwell::ReverbEngine engine;
     std::atomic<int> openDisplays { 0 };
-    tarnwell::PresetManager presets { parameters };
-    tarnwell::EditHistory editHistory { parameters };
-    tarnwell::SoundSlots soundSlots { parameters, editHistory };
+    // The state tree holds, besides the parameters' values, what is no parameter: the A/B slots,
+    // the mix lock, the pre-delay's note, the preset the sound came from and the zoom. The editor
+    // writes those on the message thread while a host may save or restore on any thread, and a
+    // restore swaps the whole tree. So every read or write of the tree beyond the parameters' own
+    // values, every change of the whole sound (a preset load, an undo, an A/B switch, so that a
+    // save gets the sound before or after, never half of each), the copy for saving and the swap
+    // on restoring hold this lock. It is taken before the parameter tree's own lock (which the
+    // copy and the swap take inside), never while holding that one; the audio thread never
+    // takes it.
+    juce::CriticalSection stateLock;
+    tarnwell::PresetManager presets { parameters, stateLock };
+    tarnwell::EditHistory editHistory { parameters, stateLock };
+    tarnwell::SoundSlots soundSlots { parameters, editHistory, stateLock };
     std::array<std::atomic<float>*, tarnwell::numParameters> rawValues {};
     tarnwell::MeterBallistics meterBallistics;
     // One SMART analysis frame in ms at the prepared rate, published by prepareEngine.
     std::atomic<float> smartFrameMs { 0.0f };
     tarnwell::SoftBypass softBypass;
-    tarnwell::PreDelaySyncSetting preDelaySync { parameters.state };
+    tarnwell::PreDelaySyncSetting preDelaySync { parameters.state, stateLock };
     std::atomic<double> hostTempoBpm { 0.0 };   // 0 while the host gives none
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarnwellAudioProcessor)

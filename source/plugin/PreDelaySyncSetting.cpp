@@ -3,19 +3,23 @@
 namespace tarnwell
 {
 
-PreDelaySyncSetting::PreDelaySyncSetting (juce::ValueTree& stateToFollow) : state (stateToFollow)
+PreDelaySyncSetting::PreDelaySyncSetting (juce::ValueTree& stateToFollow, const juce::CriticalSection& lock)
+    : state (stateToFollow), stateLock (lock)
 {
+    const juce::ScopedLock stateLocked (stateLock);
     state.addListener (this);
     readFromState();
 }
 
 PreDelaySyncSetting::~PreDelaySyncSetting()
 {
+    const juce::ScopedLock stateLocked (stateLock);
     state.removeListener (this);
 }
 
 void PreDelaySyncSetting::setMode (int newMode)
 {
+    const juce::ScopedLock stateLocked (stateLock);
     const int known = newMode >= 0 && newMode < PreDelaySync::numModes ? newMode : PreDelaySync::millisecondsMode;
     PreDelaySync::storeMode (state, known);
     mode.store (known);

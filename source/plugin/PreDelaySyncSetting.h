@@ -15,8 +15,8 @@ class PreDelaySyncSetting : private juce::ValueTree::Listener
 {
 public:
     /** Follows state, which must outlive this (the parameter tree's state, replaced in place on a
-        restore). */
-    explicit PreDelaySyncSetting (juce::ValueTree& state);
+        restore); `stateLock` is the processor's lock over it (see TarnwellAudioProcessor). */
+    PreDelaySyncSetting (juce::ValueTree& state, const juce::CriticalSection& stateLock);
     ~PreDelaySyncSetting() override;
 
     int getMode() const noexcept { return mode.load(); }
@@ -29,6 +29,7 @@ private:
     void readFromState();
 
     juce::ValueTree& state;
+    const juce::CriticalSection& stateLock;
     std::atomic<int> mode { PreDelaySync::millisecondsMode };
 
     JUCE_DECLARE_NON_COPYABLE (PreDelaySyncSetting)

@@ -2,7 +2,7 @@
 
 #include "presets/FactoryPresets.h"
 #include "presets/PresetStore.h"
-#include "presets/XmlLimits.h"
+#include "presets/StoredValue.h"
 #include "plugin/Parameters.h"
 
 #include <cmath>
@@ -18,36 +18,58 @@ constexpr const char* formatVersion = "1.0.1";
 
 const juce::Identifier PresetManager::mixLockProperty { "mixLock" };
 
-PresetManager::PresetManager (juce::AudioProcessorValueTreeState& parameterTree)
-    : parameters (parameterTree), factoryPresets (createFactoryPresets())
+PresetManager::PresetManager (juce::AudioProcessorValueTreeState& parameterTree, const juce::CriticalSection& lock)
+    : parameters (parameterTree), stateLock (lock), factoryPresets (createFactoryPresets())
 {
 }
 
 void PresetManager::applyPreset (const FactoryPreset& preset)
 {
-    // A locked mix is never touched, not even for a moment on its way through the default.
+    // A host saving meanwhile gets the sound before or after, never half of each.
+    const juce::ScopedLock stateLocked (stateLock);
+    // A locked mix is never touched.
     const auto* keptMix = isMixLocked() ? parameters.getParameter (ids::mix) : nullptr;
 
-    // Defaults first, so nothing the preset leaves out keeps the previous preset's value.
+    // Each parameter moves once, straight from its value to the preset's (to its default where
+    // the preset leaves it out), so that no audio block and no host's automation sees a sound
+    // between the two. convertTo0to1 clamps into the range and snaps to the interval before
+    // normalising; a NaN in the record counts as left out.
     for (auto* parameter : parameters.processor.getParameters())
-        if (parameter != keptMix)
-            parameter->setValueNotifyingHost (parameter->getDefaultValue());
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        if (ranged == nullptr || ranged == keptMix)
+            continue;
 
-    // convertTo0to1 clamps into the range and snaps to the interval before normalising; only a
-    // NaN would pass through it, and such a value keeps the default.
-    for (const auto& [id, value] : preset.values)
-        if (auto* parameter = parameters.getParameter (juce::String (id)); parameter != nullptr && parameter != keptMix && ! std::isnan (value))
-            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+        float target = ranged->getDefaultValue();
+        if (const auto listed = preset.values.find (ranged->getParameterID().toStdString()); listed != preset.values.end() && ! std::isnan (listed->second))
+            target = ranged->convertTo0to1 (listed->second);
+        if (ranged->getValue() != target)
+            ranged->setValueNotifyingHost (target);
+    }
 }
 
 bool PresetManager::isMixLocked() const
 {
+    const juce::ScopedLock stateLocked (stateLock);
     return static_cast<bool> (parameters.state.getProperty (mixLockProperty, false));
 }
 
 void PresetManager::setMixLocked (bool locked)
 {
+    const juce::ScopedLock stateLocked (stateLock);
     parameters.state.setProperty (mixLockProperty, locked, nullptr);
+}
+
+SoundSettings::Origin PresetManager::getOrigin() const
+{
+    const juce::ScopedLock stateLocked (stateLock);
+    return SoundSettings::originIn (parameters.state);
+}
+
+void PresetManager::setOrigin (const SoundSettings::Origin& origin)
+{
+    const juce::ScopedLock stateLocked (stateLock);
+    SoundSettings::storeOrigin (parameters.state, origin);
 }
 
 std::unique_ptr<juce::XmlElement> PresetManager::createPresetXml (const juce::String& name) const
@@ -93,12 +115,9 @@ bool PresetManager::readPresetXml (const juce::XmlElement& root, FactoryPreset& 
         if (parameters.getParameter (id) == nullptr)
             continue;
 
-        // A missing or unreadable v counts as 0; "nan" must not reach a parameter.
-        auto value = withBoundedExponent (element->getStringAttribute ("v")).getDoubleValue();
-        if (std::isnan (value))
-            value = 0.0;
-
-        record.values[id.toStdString()] = static_cast<float> (value);
+        // A missing v, or one that is no number, gives the default as in a host state or a slot.
+        const auto stored = element->hasAttribute ("v") ? juce::var (element->getStringAttribute ("v")) : juce::var();
+        record.values[id.toStdString()] = storedValueFor (*parameters.getParameter (id), stored);
     }
 
     return ! record.values.empty();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "plugin/SoundSettings.h"
 #include "presets/FactoryPreset.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -17,10 +18,12 @@ namespace tarnwell
 class PresetManager
 {
 public:
-    explicit PresetManager (juce::AudioProcessorValueTreeState& parameterTree);
+    /** `stateLock` is the processor's lock over the state tree (see TarnwellAudioProcessor). */
+    PresetManager (juce::AudioProcessorValueTreeState& parameterTree, const juce::CriticalSection& stateLock);
 
-    /** Every parameter to its default, then the record's values on top; with the mix lock on,
-        the mix stays as it is. */
+    /** Every parameter to the record's value, or to its default where the record leaves it out,
+        each in one move (a host is told of those that change, once); with the mix lock on, the
+        mix stays as it is. */
     void applyPreset (const FactoryPreset& preset);
 
     /** The mix lock: while on, loading a preset keeps the dry/wet mix the engineer set. It is no
@@ -29,6 +32,11 @@ public:
     bool isMixLocked() const;
     void setMixLocked (bool locked);
     static const juce::Identifier mixLockProperty;
+
+    /** The preset the playing sound came from, as the preset bar shows it; the bar sets it when
+        it loads, imports or saves one. It travels with the sound (undo, A/B) and the session. */
+    SoundSettings::Origin getOrigin() const;
+    void setOrigin (const SoundSettings::Origin& origin);
 
     const std::vector<FactoryPreset>& getFactoryPresets() const noexcept { return factoryPresets; }
 
@@ -48,12 +56,13 @@ public:
         empty string when the file is no preset. */
     juce::String importPresetFile (const juce::File& file);
 
-    // The preset bar's last choice.
+    // The preset bar's last choice of bank and preset, kept while the editor is closed.
     int currentBankIndex = 0;
     juce::String currentPresetName;
 
 private:
     juce::AudioProcessorValueTreeState& parameters;
+    const juce::CriticalSection& stateLock;
     std::vector<FactoryPreset> factoryPresets;
 
     JUCE_DECLARE_NON_COPYABLE (PresetManager)

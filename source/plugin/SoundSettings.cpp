@@ -1,8 +1,6 @@
 #include "plugin/SoundSettings.h"
 
-#include "presets/XmlLimits.h"
-
-#include <cmath>
+#include "presets/StoredValue.h"
 
 namespace tarnwell
 {
@@ -15,12 +13,39 @@ juce::RangedAudioParameter& parameterAt (const juce::AudioProcessorValueTreeStat
 }
 } // namespace
 
+const juce::Identifier SoundSettings::presetBankProperty { "presetBank" };
+const juce::Identifier SoundSettings::presetNameProperty { "presetName" };
+const juce::Identifier SoundSettings::presetEditedProperty { "presetEdited" };
+
+SoundSettings::Origin SoundSettings::originIn (const juce::ValueTree& tree)
+{
+    Origin origin;
+    origin.bank = tree.getProperty (presetBankProperty).toString();
+    origin.name = tree.getProperty (presetNameProperty).toString();
+    origin.edited = origin.name.isNotEmpty() && static_cast<bool> (tree.getProperty (presetEditedProperty, false));
+    return origin;
+}
+
+void SoundSettings::storeOrigin (juce::ValueTree& tree, const Origin& origin)
+{
+    if (origin.name.isEmpty())
+    {
+        for (const auto* property : { &presetBankProperty, &presetNameProperty, &presetEditedProperty })
+            tree.removeProperty (*property, nullptr);
+        return;
+    }
+    tree.setProperty (presetBankProperty, origin.bank, nullptr);
+    tree.setProperty (presetNameProperty, origin.name, nullptr);
+    tree.setProperty (presetEditedProperty, origin.edited, nullptr);
+}
+
 SoundSettings SoundSettings::capture (const juce::AudioProcessorValueTreeState& parameters)
 {
     SoundSettings sound;
     for (size_t i = 0; i < sound.values.size(); ++i)
         sound.values[i] = parameterAt (parameters, i).getValue();
     sound.preDelaySync = parameters.state.getProperty (preDelaySyncProperty);
+    sound.origin = originIn (parameters.state);
     return sound;
 }
 
@@ -29,6 +54,9 @@ void SoundSettings::applyDifference (const SoundSettings& from, const SoundSetti
     for (size_t i = 0; i < to.values.size(); ++i)
         if (from.values[i] != to.values[i])
             parameterAt (parameters, i).setValueNotifyingHost (to.values[i]);
+
+    if (from.origin != to.origin)
+        storeOrigin (parameters.state, to.origin);
 
     if (from.preDelaySync == to.preDelaySync)
         return;
@@ -49,6 +77,7 @@ juce::ValueTree SoundSettings::toValueTree (const juce::Identifier& type, const 
     }
     if (! preDelaySync.isVoid())
         tree.setProperty (preDelaySyncProperty, preDelaySync, nullptr);
+    storeOrigin (tree, origin);
     return tree;
 }
 
@@ -61,13 +90,10 @@ std::optional<SoundSettings> SoundSettings::fromValueTree (const juce::ValueTree
     for (size_t i = 0; i < sound.values.size(); ++i)
     {
         const auto& parameter = parameterAt (parameters, i);
-        const auto stored = tree.getProperty (parameterIds[i]);
-        // A session stores the numbers as text; a text JUCE's number reader cannot take is bounded first.
-        const auto value = stored.isVoid() ? std::nan ("") : withBoundedExponent (stored.toString()).getDoubleValue();
-        // convertTo0to1 holds the value inside the range; only NaN would pass through it.
-        sound.values[i] = std::isnan (value) ? parameter.getDefaultValue() : parameter.convertTo0to1 (static_cast<float> (value));
+        sound.values[i] = parameter.convertTo0to1 (storedValueFor (parameter, tree.getProperty (parameterIds[i])));
     }
     sound.preDelaySync = tree.getProperty (preDelaySyncProperty);
+    sound.origin = originIn (tree);
     return sound;
 }
 

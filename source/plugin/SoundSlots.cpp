@@ -16,8 +16,8 @@ SoundSlots::Slot otherSlot (SoundSlots::Slot slot)
 }
 } // namespace
 
-SoundSlots::SoundSlots (juce::AudioProcessorValueTreeState& parameterTree, EditHistory& editHistory)
-    : parameters (parameterTree), history (editHistory)
+SoundSlots::SoundSlots (juce::AudioProcessorValueTreeState& parameterTree, EditHistory& editHistory, const juce::CriticalSection& lock)
+    : parameters (parameterTree), history (editHistory), stateLock (lock)
 {
 }
 
@@ -35,11 +35,13 @@ juce::ValueTree SoundSlots::slotsTree (bool create) const
 SoundSlots::Slot SoundSlots::activeSlot() const
 {
     // Anything but B, as a damaged session may hold, counts as A.
+    const juce::ScopedLock stateLocked (stateLock);
     return static_cast<int> (slotsTree (false).getProperty (activeProperty, 0)) == slotB ? slotB : slotA;
 }
 
 void SoundSlots::switchTo (Slot slot)
 {
+    const juce::ScopedLock stateLocked (stateLock);
     const auto from = activeSlot();
     if (slot == from)
         return;
@@ -48,6 +50,7 @@ void SoundSlots::switchTo (Slot slot)
 
 void SoundSlots::switchUnrecorded (Slot slot)
 {
+    const juce::ScopedLock stateLocked (stateLock);
     const auto from = activeSlot();
     if (slot == from)
         return;
@@ -61,20 +64,33 @@ void SoundSlots::switchUnrecorded (Slot slot)
 
 void SoundSlots::copyActiveToOther()
 {
-    store (otherSlot (activeSlot()), SoundSettings::capture (parameters));
+    const juce::ScopedLock stateLocked (stateLock);
+    const auto other = otherSlot (activeSlot());
+    const auto overwritten = stored (other);
+    const auto copied = SoundSettings::capture (parameters);
+    history.recordStoredChange ([this, other, copied] { store (other, copied); },
+                                [this, other, overwritten] { store (other, overwritten); });
 }
 
 SoundSettings SoundSlots::soundIn (Slot slot) const
 {
+    const juce::ScopedLock stateLocked (stateLock);
     const auto playing = SoundSettings::capture (parameters);
     return slot == activeSlot() ? playing : stored (slot).value_or (playing);
 }
 
-void SoundSlots::store (Slot slot, const SoundSettings& sound)
+void SoundSlots::store (Slot slot, const std::optional<SoundSettings>& sound)
 {
+    const juce::ScopedLock stateLocked (stateLock);
     auto tree = slotsTree (true);
     const auto& type = slotTypes[slot];
-    auto fresh = sound.toValueTree (type, parameters);
+    // Nothing stored: the slot goes back to never having been stored.
+    if (! sound.has_value())
+    {
+        tree.removeChild (tree.getChildWithName (type), nullptr);
+        return;
+    }
+    auto fresh = sound->toValueTree (type, parameters);
     if (auto old = tree.getChildWithName (type); old.isValid())
         old.copyPropertiesFrom (fresh, nullptr);
     else
@@ -83,6 +99,7 @@ void SoundSlots::store (Slot slot, const SoundSettings& sound)
 
 std::optional<SoundSettings> SoundSlots::stored (Slot slot) const
 {
+    const juce::ScopedLock stateLocked (stateLock);
     return SoundSettings::fromValueTree (slotsTree (false).getChildWithName (slotTypes[slot]), parameters);
 }
 

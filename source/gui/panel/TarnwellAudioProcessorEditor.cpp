@@ -14,11 +14,6 @@
 
 using namespace tarnwell;
 
-namespace
-{
-const juce::Identifier uiScaleProperty { "uiScale" };
-} // namespace
-
 TarnwellAudioProcessorEditor::TarnwellAudioProcessorEditor (TarnwellAudioProcessor& p)
     : processor (p),
       presetBar (p, { presetLabel, bankBox, presetBox, prevButton, nextButton, saveButton, loadButton, deleteButton },
@@ -138,6 +133,7 @@ void TarnwellAudioProcessorEditor::showEditState()
     undoRedoButtons.refresh();
     soundSlotButtons.refresh();
     const bool locked = processor.getPresetManager().isMixLocked();
+    presetBar.showOrigin();
     if (mixLockButton.getToggleState() != locked)
         mixLockButton.setToggleState (locked, juce::dontSendNotification);
 }
@@ -229,8 +225,7 @@ void TarnwellAudioProcessorEditor::resized()
 
 int TarnwellAudioProcessorEditor::getStoredZoomPercent()
 {
-    const auto stored = processor.getParameterTree().state.getProperty (uiScaleProperty);
-    return stored.isVoid() ? 0 : static_cast<int> (stored);
+    return processor.getStoredZoomPercent();
 }
 
 void TarnwellAudioProcessorEditor::zoomChanged (int percent, bool shouldStore)
@@ -242,7 +237,7 @@ void TarnwellAudioProcessorEditor::zoomChanged (int percent, bool shouldStore)
         zoomBox.setText (juce::String (percent) + "%", juce::dontSendNotification);
 
     if (shouldStore)
-        processor.getParameterTree().state.setProperty (uiScaleProperty, percent, nullptr);
+        processor.storeZoomPercent (percent);
 }
 
 TarnwellAudioProcessorEditor::TickInputs TarnwellAudioProcessorEditor::readTickInputs() const

@@ -126,12 +126,85 @@ void PresetBar::initialisePresetBar()
     const auto remembered = findItem (controls.presetBox, presets.currentPresetName, true);
     if (remembered >= 0)
         controls.presetBox.setSelectedItemIndex (remembered, juce::dontSendNotification);
+    updateDeleteButton();
+
+    // A sound that came from a preset names it, whatever bank was browsed last.
+    originShown = presets.getOrigin();
+    if (originShown.name.isNotEmpty())
+        show (originShown);
+}
+
+void PresetBar::showOrigin()
+{
+    const auto origin = presets.getOrigin();
+    if (origin == originShown)
+        return;
+    originShown = origin;
+    show (origin);
+}
+
+void PresetBar::show (const SoundSettings::Origin& origin)
+{
+    if (origin.name.isEmpty())
+    {
+        showItem (-1, false);
+        return;
+    }
+
+    const auto bankIndex = findItem (controls.bankBox, origin.bank, false);
+    if (bankIndex >= 0 && bankIndex != controls.bankBox.getSelectedItemIndex())
+    {
+        controls.bankBox.setSelectedItemIndex (bankIndex, juce::dontSendNotification);
+        refillPresetBox();
+    }
+    presets.currentBankIndex = controls.bankBox.getSelectedItemIndex();
+
+    const auto item = bankIndex >= 0 ? findItem (controls.presetBox, origin.name, false) : -1;
+    if (item >= 0)
+        presets.currentPresetName = origin.name;
+    showItem (item, origin.edited);
+}
+
+void PresetBar::showItem (int item, bool edited)
+{
+    auto& presetBox = controls.presetBox;
+    editedItem = -1;
+    if (item < 0)
+        presetBox.setSelectedId (0, juce::dontSendNotification);
+    else if (! edited)
+        presetBox.setSelectedItemIndex (item, juce::dontSendNotification);
+    else
+    {
+        presetBox.setText (presetBox.getItemText (item) + editedMark, juce::dontSendNotification);
+        editedItem = item;
+    }
+    updateDeleteButton();
+}
+
+int PresetBar::namedItem() const
+{
+    const auto selected = controls.presetBox.getSelectedItemIndex();
+    return selected >= 0 ? selected : editedItem;
+}
+
+void PresetBar::updateDeleteButton()
+{
+    // Only a user preset can be deleted, and only the one the box names.
+    controls.deleteButton.setEnabled (isUserBank && namedItem() >= 0);
+}
+
+void PresetBar::originShownIsCurrent()
+{
+    originShown = presets.getOrigin();
+    editedItem = -1;
+    updateDeleteButton();
 }
 
 void PresetBar::refillPresetBox()
 {
     auto& presetBox = controls.presetBox;
     presetBox.clear (juce::dontSendNotification);
+    editedItem = -1;
 
     isUserBank = controls.bankBox.getText() == userBankName;
     if (isUserBank)
@@ -148,7 +221,7 @@ void PresetBar::refillPresetBox()
                 addItem (presetBox, toJuce (preset.name));
     }
 
-    controls.deleteButton.setEnabled (isUserBank);
+    updateDeleteButton();
 }
 
 void PresetBar::selectBankAndPreset (const juce::String& bank, const juce::String& presetName, juce::NotificationType notification)
@@ -165,6 +238,7 @@ void PresetBar::selectBankAndPreset (const juce::String& bank, const juce::Strin
     const auto presetIndex = findItem (controls.presetBox, presetName, false);
     if (presetIndex >= 0)
         controls.presetBox.setSelectedItemIndex (presetIndex, notification);
+    updateDeleteButton();
 }
 
 void PresetBar::stepPreset (int direction)
@@ -175,7 +249,8 @@ void PresetBar::stepPreset (int direction)
         return;
 
     const auto bank = controls.bankBox.getText();
-    const auto name = controls.presetBox.getText();
+    const auto item = namedItem();
+    const auto name = item >= 0 ? controls.presetBox.getItemText (item) : juce::String();
     int position = -1;
     for (int i = 0; i < count; ++i)
         if (entries[static_cast<size_t> (i)].bank == bank && entries[static_cast<size_t> (i)].name == name)
@@ -210,28 +285,38 @@ void PresetBar::presetChosen()
     presets.currentPresetName = name;
     presets.currentBankIndex = controls.bankBox.getSelectedItemIndex();
 
+    const SoundSettings::Origin origin { controls.bankBox.getText(), name, false };
     if (isUserBank)
     {
         // A file that vanished or is damaged changes nothing; there is nothing to tell.
-        history.recordSoundChange ([this, &name] { presets.loadUserPreset (name); });
-        return;
+        history.recordSoundChange ([this, &origin] {
+            if (presets.loadUserPreset (origin.name))
+                presets.setOrigin (origin);
+        });
     }
-
-    const auto bank = controls.bankBox.getText().toStdString();
-    const auto presetName = name.toStdString();
-    for (const auto& preset : presets.getFactoryPresets())
+    else
     {
-        if (preset.bank == bank && preset.name == presetName)
+        const auto bank = origin.bank.toStdString();
+        const auto presetName = name.toStdString();
+        for (const auto& preset : presets.getFactoryPresets())
         {
-            history.recordSoundChange ([this, &preset] { presets.applyPreset (preset); });
-            return;
+            if (preset.bank == bank && preset.name == presetName)
+            {
+                history.recordSoundChange ([this, &preset, &origin] {
+                    presets.applyPreset (preset);
+                    presets.setOrigin (origin);
+                });
+                break;
+            }
         }
     }
+    originShownIsCurrent();
 }
 
 void PresetBar::runSaveFlow()
 {
-    const auto initialName = isUserBank && controls.presetBox.getSelectedItemIndex() >= 0 ? controls.presetBox.getText() : proposedName;
+    const auto item = namedItem();
+    const auto initialName = isUserBank && item >= 0 ? controls.presetBox.getItemText (item) : proposedName;
 
     dialogs->askForText ("Save Preset", "Name your preset:", initialName, "Save",
                          [bar = juce::WeakReference<PresetBar> (this)] (std::optional<juce::String> answer) {
@@ -267,8 +352,11 @@ void PresetBar::saveUnderName (const juce::String& name)
         return;
     }
 
+    // The sound that plays is now that preset, as it is.
     presets.currentPresetName = name;
+    presets.setOrigin ({ userBankName, name, false });
     selectBankAndPreset (userBankName, name, juce::dontSendNotification);
+    originShownIsCurrent();
 }
 
 void PresetBar::runLoadFlow()
@@ -284,7 +372,11 @@ void PresetBar::importChosenFile (const juce::File& file)
 {
     // The import applies the preset, so the bar only shows it.
     juce::String name;
-    history.recordSoundChange ([this, &name, &file] { name = presets.importPresetFile (file); });
+    history.recordSoundChange ([this, &name, &file] {
+        name = presets.importPresetFile (file);
+        if (name.isNotEmpty())
+            presets.setOrigin ({ userBankName, name, false });
+    });
     if (name.isEmpty())
     {
         dialogs->showWarning ("Load Preset", "\"" + file.getFileName() + "\" isn't a TARNWELL preset.");
@@ -293,14 +385,16 @@ void PresetBar::importChosenFile (const juce::File& file)
 
     presets.currentPresetName = name;
     selectBankAndPreset (userBankName, name, juce::dontSendNotification);
+    originShownIsCurrent();
 }
 
 void PresetBar::runDeleteFlow()
 {
-    if (! isUserBank || controls.presetBox.getSelectedItemIndex() < 0)
+    const auto item = namedItem();
+    if (! isUserBank || item < 0)
         return;
 
-    const auto name = controls.presetBox.getText();
+    const auto name = controls.presetBox.getItemText (item);
     dialogs->askToConfirm ("Delete Preset", "Delete the user preset \"" + name + "\"?", "Delete",
                            [bar = juce::WeakReference<PresetBar> (this), name] (bool confirmed) {
                                if (auto* self = bar.get(); self != nullptr && confirmed)

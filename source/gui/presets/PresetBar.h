@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/presets/PresetDialogs.h"
+#include "plugin/SoundSettings.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -29,9 +30,10 @@ struct PresetBarControls
     juce::TextButton& deleteButton;
 };
 
-/** Banks, presets, stepping, and saving, importing and deleting user presets. The choice
-    shown is remembered in the processor's preset manager, so a reopened editor shows it again;
-    it is a choice, not a state of the parameters, so turning a knob changes neither box. */
+/** Banks, presets, stepping, and saving, importing and deleting user presets. The preset box
+    names the preset the playing sound came from (its origin, which travels with the sound
+    through undo, A/B and the session), marked " *" once a control has moved since; the bank
+    browsed is remembered in the processor's preset manager, so a reopened editor shows it again. */
 class PresetBar
 {
 public:
@@ -62,7 +64,16 @@ public:
     /** Writes the user preset and shows it, or tells the user where the write failed. */
     void saveUnderName (const juce::String& name);
 
+    /** Shows the origin of the sound that plays when it changed (an undo, an A/B switch, a
+        restore, a control moved); cheap enough for every poll. */
+    void showOrigin();
+
     bool showsUserBank() const noexcept { return isUserBank; }
+
+    /** The item the preset box names, also while it shows it marked as edited; -1 for none. */
+    int namedItem() const;
+
+    static constexpr const char* editedMark = " *";
 
     /** Replaces the dialogs, so that tests can answer them. */
     void setDialogs (std::unique_ptr<PresetDialogs> newDialogs);
@@ -75,6 +86,10 @@ private:
     void saveNameAnswered (const juce::String& name);
     void importChosenFile (const juce::File& file);
     void setUpControls();
+    void show (const SoundSettings::Origin& origin);
+    void showItem (int item, bool edited);
+    void updateDeleteButton();
+    void originShownIsCurrent();
 
     PresetManager& presets;
     // Every load the bar makes is one undo step.
@@ -82,6 +97,9 @@ private:
     PresetBarControls controls;
     std::unique_ptr<PresetDialogs> dialogs;
     bool isUserBank = false;
+    SoundSettings::Origin originShown;
+    // The item shown as edited: the box then shows a text of its own and selects nothing.
+    int editedItem = -1;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (PresetBar)
     JUCE_DECLARE_NON_COPYABLE (PresetBar)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using tarnwell::EditHistory;
 
 namespace
@@ -112,6 +114,9 @@ TEST_F (EditHistoryTest, KeepsTheLastHundredStepsAndANewStepEndsTheRedos)
     // Decay 1.0, 1.1, ... : after n steps it holds the n-th value.
     const auto decayAfter = [] (size_t steps) { return 1.0f + 0.1f * static_cast<float> (steps); };
     const size_t steps = EditHistory::maxSteps + 5;
+    // A second between gestures, so that each is a step of its own.
+    double now = 0.0;
+    history.clockMs = [&now] { return now += 1000.0; };
     gesture ("decay", { decayAfter (0) });
     history.clear();
     for (size_t n = 1; n <= steps; ++n)
@@ -162,10 +167,81 @@ TEST_F (EditHistoryTest, ANewPreDelaySyncModeIsOneStepButARestoredSessionIsNone)
     other.setPreDelaySyncMode (sixteenthTriplet);
     juce::MemoryBlock chunk;
     other.getStateInformation (chunk);
-    history.clear();
     processor.setStateInformation (chunk.getData(), static_cast<int> (chunk.getSize()));
     EXPECT_FALSE (history.canUndo());
     processor.setPreDelaySyncMode (eighth);
     history.undo();
     EXPECT_EQ (processor.getPreDelaySyncMode(), sixteenthTriplet);
+}
+
+TEST_F (EditHistoryTest, AHostRestoreOnAnyThreadLeavesNothingToUndoOrRedo)
+{
+    // A project reload, the host's own undo or a preset from the host's browser: the steps before
+    // it belong to another sound and must never be applied to the restored one.
+    TarnwellAudioProcessor other;
+    other.getPresetManager().applyPreset (other.getPresetManager().getFactoryPresets().front());
+    juce::MemoryBlock chunk;
+    other.getStateInformation (chunk);
+
+    for (const bool onWorkerThread : { false, true })
+    {
+        SCOPED_TRACE (onWorkerThread ? "restored on a worker thread" : "restored on this thread");
+        gesture ("decay", { 9.0f });
+        gesture ("size", { 0.1f });
+        history.undo();
+        ASSERT_TRUE (history.canUndo());
+        ASSERT_TRUE (history.canRedo());
+
+        const auto restore = [&] { processor.setStateInformation (chunk.getData(), static_cast<int> (chunk.getSize())); };
+        if (onWorkerThread)
+            std::thread (restore).join();
+        else
+            restore();
+
+        EXPECT_FALSE (history.canUndo());
+        EXPECT_FALSE (history.canRedo());
+        const auto restored = tarnwell::SoundSettings::capture (processor.getParameterTree());
+        history.undo();
+        history.redo();
+        EXPECT_EQ (tarnwell::SoundSettings::capture (processor.getParameterTree()), restored);
+
+        // What the user does next is undoable again, back to the restored sound and no further.
+        gesture ("mix", { 0.9f });
+        history.undo();
+        EXPECT_EQ (tarnwell::SoundSettings::capture (processor.getParameterTree()), restored);
+        EXPECT_FALSE (history.canUndo());
+    }
+}
+
+TEST_F (EditHistoryTest, GesturesOnOneControlInQuickSuccessionAreOneStep)
+{
+    // JUCE makes every wheel notch a gesture: a scroll is one step while the notches keep coming,
+    // and a pause, or another control, starts the next.
+    const float start = valueOf ("decay");
+    for (const float value : { 3.0f, 3.5f, 4.0f, 4.5f, 5.0f })
+        gesture ("decay", { value });
+    gesture ("size", { 0.8f });
+    gesture ("decay", { 6.0f });
+
+    history.undo();
+    EXPECT_FLOAT_EQ (valueOf ("decay"), 5.0f);
+    history.undo();
+    EXPECT_NEAR (valueOf ("size"), 0.5f, 1.0e-6f);
+    history.undo();
+    EXPECT_FLOAT_EQ (valueOf ("decay"), start);
+    EXPECT_FALSE (history.canUndo());
+
+    // Each gesture begins and ends a few ms apart; a pause longer than the window ends the step.
+    double now = 0.0;
+    history.clockMs = [&now] { return now += 5.0; };
+    history.clear();
+    gesture ("decay", { 3.0f });
+    gesture ("decay", { 3.5f });
+    now += EditHistory::mergeGesturesWithinMs + 1.0;
+    gesture ("decay", { 4.0f });
+    history.undo();
+    EXPECT_FLOAT_EQ (valueOf ("decay"), 3.5f);
+    history.undo();
+    EXPECT_FLOAT_EQ (valueOf ("decay"), start);
+    EXPECT_FALSE (history.canUndo());
 }

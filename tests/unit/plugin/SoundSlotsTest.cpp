@@ -97,7 +97,8 @@ TEST_F (SoundSlotsTest, CopyMakesTheOtherSlotWhatPlays)
         history.clear();
 
         slots.copyActiveToOther();
-        EXPECT_FALSE (history.canUndo());   // the sound that plays did not change
+        EXPECT_EQ (playing (processor), before);
+        EXPECT_TRUE (history.canUndo());   // the overwritten slot can be had back
         const auto other = from == SoundSlots::slotA ? SoundSlots::slotB : SoundSlots::slotA;
         slots.switchTo (other);
         EXPECT_NEAR (valueOf (processor, "decay"), from == SoundSlots::slotA ? 3.0f : 9.0f, 1.0e-5f);
@@ -167,4 +168,45 @@ TEST_F (SoundSlotsTest, TheAudioTakesTheSyncModeThatASwitchOrAnUndoBringsBack)
     EXPECT_EQ (processor.getPreDelaySyncMode(), milliseconds);
     history.redo();
     EXPECT_EQ (processor.getPreDelaySyncMode(), dottedEighth);
+}
+
+TEST_F (SoundSlotsTest, CopyingIntoTheOtherSlotIsOneStepThatGivesTheSlotBack)
+{
+    struct Case
+    {
+        const char* name;
+        bool otherStoredBefore;
+    };
+    for (const auto& c : { Case { "over a stored B", true }, Case { "over a B never stored", false } })
+    {
+        SCOPED_TRACE (c.name);
+        TarnwellAudioProcessor p;
+        auto& pairOfSlots = p.getSoundSlots();
+        auto& undo = p.getEditHistory();
+        if (c.otherStoredBefore)
+        {
+            setValue (p, "decay", 9.0f);
+            pairOfSlots.switchTo (SoundSlots::slotB);
+            pairOfSlots.switchTo (SoundSlots::slotA);
+        }
+        makeSoundA (p);
+        const auto heldByB = pairOfSlots.soundIn (SoundSlots::slotB);
+        undo.clear();
+
+        pairOfSlots.copyActiveToOther();
+        EXPECT_EQ (pairOfSlots.soundIn (SoundSlots::slotB), playing (p));
+        ASSERT_TRUE (undo.canUndo());
+        undo.undo();
+        EXPECT_FALSE (undo.canUndo());
+        EXPECT_EQ (pairOfSlots.soundIn (SoundSlots::slotB), c.otherStoredBefore ? heldByB : playing (p));
+        // A never stored B starts again as the sound that plays.
+        setValue (p, "size", 0.05f);
+        EXPECT_EQ (pairOfSlots.soundIn (SoundSlots::slotB) == playing (p), ! c.otherStoredBefore);
+        setValue (p, "size", 0.5f);
+
+        undo.redo();
+        pairOfSlots.switchTo (SoundSlots::slotB);
+        EXPECT_FLOAT_EQ (valueOf (p, "decay"), 6.5f);
+        EXPECT_FLOAT_EQ (valueOf (p, "type"), 2.0f);
+    }
 }

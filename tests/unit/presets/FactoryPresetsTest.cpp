@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -136,33 +140,96 @@ TEST (ApplyPreset, SkipsUnknownIdsAndClampsOutOfRangeValues)
     EXPECT_EQ (valueOf (processor, "mix"), 0.3f);
 }
 
-TEST (ApplyPreset, TellsTheHostAboutEveryParameterWithoutGestures)
+TEST (ApplyPreset, TellsTheHostOnceAboutEachParameterThatMovesWithoutGestures)
 {
     TarnwellAudioProcessor processor;
+    processor.getPresetManager().applyPreset (findRow (processor, "Dub Spring"));
+    setValue (processor, "outputGain", -6.0f);
+    std::vector<float> before;
+    for (auto* parameter : processor.getParameters())
+        before.push_back (parameter->getValue());
+
     HostListener host;
     processor.addListener (&host);
-
-    const auto& row = findRow (processor, "Deep Space");
-    processor.getPresetManager().applyPreset (row);
+    processor.getPresetManager().applyPreset (findRow (processor, "Deep Space"));
     processor.removeListener (&host);
-
-    const auto& parameters = processor.getParameters();
-    const auto numParameters = static_cast<size_t> (parameters.size());
-    ASSERT_EQ (host.changes.size(), numParameters + row.values.size());
     EXPECT_EQ (host.gestures, 0);
 
-    // First every parameter, in order, with its default; then the listed ones in ID order.
-    for (size_t i = 0; i < numParameters; ++i)
+    // A host in write mode records what it is told: each parameter that moved once, straight to
+    // its new value (the preset's, or the default where the row leaves it out), and nothing else.
+    std::map<int, int> notifications;
+    for (const auto& [index, value] : host.changes)
     {
-        EXPECT_EQ (host.changes[i].first, static_cast<int> (i));
-        EXPECT_EQ (host.changes[i].second, parameters[static_cast<int> (i)]->getDefaultValue());
+        ++notifications[index];
+        EXPECT_EQ (value, processor.getParameters()[index]->getValue()) << index;
     }
-    size_t next = numParameters;
-    for (const auto& [id, value] : row.values)
+    for (int i = 0; i < processor.getParameters().size(); ++i)
     {
-        auto* parameter = processor.getParameterTree().getParameter (id);
-        EXPECT_EQ (host.changes[next].first, parameter->getParameterIndex()) << id;
-        EXPECT_FLOAT_EQ (host.changes[next].second, parameter->convertTo0to1 (value)) << id;
-        ++next;
+        const bool moved = processor.getParameters()[i]->getValue() != before[static_cast<size_t> (i)];
+        EXPECT_EQ (notifications[i], moved ? 1 : 0) << processor.getParameters()[i]->getName (40);
+    }
+    EXPECT_EQ (valueOf (processor, "outputGain"), 0.0f);
+}
+
+TEST (ApplyPreset, AnAudioBlockSeesEachValueOfTheOldPresetOrOfTheNew)
+{
+    // Presets of different types whose mix and decay also differ from each other and from the
+    // defaults (PLATE, mix 30 %, decay 2.2 s), so that a block run on a default shows.
+    TarnwellAudioProcessor processor;
+    const tarnwell::FactoryPreset* rows[] { &findRow (processor, "Dub Spring"), &findRow (processor, "Live Drum Room") };
+    struct Seen
+    {
+        int type;
+        float mix, decay;
+    };
+    std::vector<Seen> expected;
+    for (const auto* row : rows)
+    {
+        processor.getPresetManager().applyPreset (*row);
+        const auto snapshot = processor.snapshotParameters();
+        expected.push_back ({ snapshot.type, snapshot.mix, snapshot.decay });
+    }
+    ASSERT_NE (expected[0].type, expected[1].type);
+
+    // A host takes its time over each notification, as a real one records and redraws; the
+    // audio thread runs many blocks during one load.
+    struct SlowHost : HostListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override
+        {
+            std::this_thread::sleep_for (std::chrono::microseconds (50));
+        }
+    } host;
+    processor.addListener (&host);
+
+    processor.prepareToPlay (48000.0, 64);
+    std::atomic<bool> loading { true };
+    std::vector<Seen> seen;
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, 32);
+        juce::MidiBuffer midi;
+        while (loading.load())
+        {
+            const auto snapshot = processor.snapshotParameters();
+            seen.push_back ({ snapshot.type, snapshot.mix, snapshot.decay });
+            buffer.clear();
+            processor.processBlock (buffer, midi);
+        }
+    });
+    for (int load = 0; load < 200; ++load)
+    {
+        processor.getPresetManager().applyPreset (*rows[load % 2]);
+        std::this_thread::yield();
+    }
+    loading.store (false);
+    audio.join();
+    processor.removeListener (&host);
+
+    ASSERT_FALSE (seen.empty());
+    for (const auto& block : seen)
+    {
+        EXPECT_TRUE (block.type == expected[0].type || block.type == expected[1].type) << block.type;
+        EXPECT_TRUE (block.mix == expected[0].mix || block.mix == expected[1].mix) << block.mix;
+        EXPECT_TRUE (block.decay == expected[0].decay || block.decay == expected[1].decay) << block.decay;
     }
 }

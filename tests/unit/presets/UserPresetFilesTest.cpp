@@ -79,19 +79,20 @@ TEST_F (UserPresetFiles, ReadingToleratesLetterCaseOfTagsButNotOfIds)
     EXPECT_EQ (valueOf ("type"), 1.0f);
 }
 
-TEST_F (UserPresetFiles, ValuesThatAreMissingOrNotNumbersReadAsZero)
+TEST_F (UserPresetFiles, ValuesThatAreMissingOrNotNumbersTakeTheDefault)
 {
     struct Case
     {
         const char* element;
         const char* id;
-        float expected;
+        float expected;   // NaN: the parameter's default
     };
+    const float takesDefault = std::numeric_limits<float>::quiet_NaN();
     const Case cases[] {
-        { "<P id=\"decay\"/>", "decay", 0.2f }, // 0 s, clamped to the bottom of the range
-        { "<P id=\"size\"/>", "size", 0.0f },
-        { "<P id=\"size\" v=\"lots\"/>", "size", 0.0f },
-        { "<P id=\"size\" v=\"nan\"/>", "size", 0.0f },
+        { "<P id=\"decay\"/>", "decay", takesDefault },
+        { "<P id=\"size\"/>", "size", takesDefault },
+        { "<P id=\"size\" v=\"lots\"/>", "size", takesDefault },
+        { "<P id=\"size\" v=\"nan\"/>", "size", takesDefault },
         { "<P id=\"preDelay\" v=\"inf\"/>", "preDelay", 250.0f },
         { "<P id=\"preDelay\" v=\"1e400\"/>", "preDelay", 250.0f },
         { "<P id=\"outputGain\" v=\"-1e30\"/>", "outputGain", -24.0f },
@@ -104,7 +105,7 @@ TEST_F (UserPresetFiles, ValuesThatAreMissingOrNotNumbersReadAsZero)
         setEverythingAwayFromDefaults();
         writeUserFile ("Case.twpreset", presetText (c.element));
         ASSERT_TRUE (processor.getPresetManager().loadUserPreset ("Case"));
-        EXPECT_FLOAT_EQ (valueOf (c.id), c.expected);
+        EXPECT_FLOAT_EQ (valueOf (c.id), std::isnan (c.expected) ? defaultOf (c.id) : c.expected);
     }
 }
 

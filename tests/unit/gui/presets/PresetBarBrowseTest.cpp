@@ -93,7 +93,7 @@ TEST_F (PresetBarBrowse, EmptyUserBankLoadsNothingAndSaysHowToFillIt)
 
     EXPECT_EQ (widgets->presetBox.getNumItems(), 0);
     EXPECT_EQ (widgets->presetBox.getTextWhenNoChoicesAvailable(), "- no user presets yet: press Save -");
-    EXPECT_TRUE (widgets->deleteButton.isEnabled());
+    EXPECT_FALSE (widgets->deleteButton.isEnabled());   // nothing is selected, so nothing to delete
     EXPECT_EQ (allValues(), before);
     EXPECT_EQ (processor.getPresetManager().currentBankIndex, 6);
     EXPECT_EQ (processor.getPresetManager().currentPresetName, "Cathedral");
@@ -182,8 +182,9 @@ TEST_F (PresetBarBrowse, StepsThroughEveryBankAndTheUserPresets)
 
         (c.direction > 0 ? widgets->nextButton : widgets->prevButton).onClick();
 
-        // Applied once: moving the bank box must not load that bank's first preset on the way.
-        EXPECT_EQ (mixNotifications.count, 2);
+        // Applied once, each value in one move: moving the bank box must not load that bank's
+        // first preset on the way.
+        EXPECT_EQ (mixNotifications.count, 1);
 
         EXPECT_EQ (bankShown(), c.bank);
         EXPECT_EQ (presetShown(), c.preset);

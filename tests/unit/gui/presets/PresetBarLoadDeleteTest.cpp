@@ -46,8 +46,8 @@ TEST_F (PresetBarLoad, FileFromElsewhereIsCopiedAppliedAndShown)
     chooseInLoad (shared);
 
     EXPECT_TRUE (requests->empty());
-    // The import applies it; showing it in the User bank must not apply it again.
-    EXPECT_EQ (mixNotifications.count, 2);
+    // The import applies it, each value in one move; showing it in the User bank must not apply it again.
+    EXPECT_EQ (mixNotifications.count, 1);
     EXPECT_NEAR (valueOf ("mix"), 0.77f, presetbartest::snapTolerance);
     EXPECT_EQ (valueOf ("type"), 2.0f);
     EXPECT_EQ (valueOf ("outputGain"), defaultOf ("outputGain"));

@@ -1,0 +1,118 @@
+// A host that saves and restores the state on a worker thread while the user works the editor:
+// the copy for saving never meets a tree being changed, the restore never swaps the tree under a
+// reader, and every chunk saved holds a whole sound. Built into the thread sanitizer's leg too.
+
+#include "plugin/PluginProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+using tarnwell::SoundSettings;
+using tarnwell::SoundSlots;
+
+namespace
+{
+std::array<float, tarnwell::numParameters> valuesOf (TarnwellAudioProcessor& processor)
+{
+    std::array<float, tarnwell::numParameters> values {};
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = processor.getParameterTree().getParameter (tarnwell::parameterIds[i])->getValue();
+    return values;
+}
+
+/** Whether a restored sound is one the session can have made: every value but the mix that of
+    one of the loaded presets (or of a fresh instance), the mix that of one of them (the mix lock
+    keeps a mix over a load), and a sync mode the chip set. A chunk copied halfway through a
+    load, an undo or a switch fails this. */
+bool isWholeSound (const SoundSettings& sound, const std::vector<std::array<float, tarnwell::numParameters>>& made,
+                   const juce::StringArray& modes)
+{
+    const auto mixIndex = static_cast<size_t> (tarnwell::ParameterIndex::mix);
+    bool mixKnown = false, restKnown = false;
+    for (const auto& values : made)
+    {
+        mixKnown = mixKnown || values[mixIndex] == sound.values[mixIndex];
+        auto rest = values;
+        rest[mixIndex] = sound.values[mixIndex];
+        restKnown = restKnown || rest == sound.values;
+    }
+    return mixKnown && restKnown && (sound.preDelaySync.isVoid() || modes.contains (sound.preDelaySync.toString()));
+}
+} // namespace
+
+TEST (StateThreads, AHostSavingAndRestoringOnAWorkerNeverMeetsAHalfChangedTree)
+{
+    TarnwellAudioProcessor processor;
+    auto& presets = processor.getPresetManager();
+    auto& slots = processor.getSoundSlots();
+    auto& history = processor.getEditHistory();
+    const auto& rows = presets.getFactoryPresets();
+    const std::vector<const tarnwell::FactoryPreset*> loaded { &rows[0], &rows[8], &rows[14], &rows[21] };
+    const juce::StringArray modes { "ms", "1/8", "1/16t", "1/32d" };
+
+    // The sounds the session can make, worked out before the threads start.
+    std::vector<std::array<float, tarnwell::numParameters>> made { valuesOf (processor) };
+    {
+        TarnwellAudioProcessor scratch;
+        for (const auto* row : loaded)
+        {
+            scratch.getPresetManager().applyPreset (*row);
+            made.push_back (valuesOf (scratch));
+        }
+    }
+
+    std::atomic<bool> editing { true };
+    std::vector<juce::MemoryBlock> saved;
+    std::thread host ([&] {
+        for (int round = 0; editing.load() || round < 20; ++round)
+        {
+            juce::MemoryBlock chunk;
+            processor.getStateInformation (chunk);
+            saved.push_back (chunk);
+            // Some hosts restore what they saved a moment ago: an undo of their own, a reload.
+            if (round % 3 == 2)
+            {
+                const auto& earlier = saved[saved.size() / 2];
+                processor.setStateInformation (earlier.getData(), static_cast<int> (earlier.getSize()));
+            }
+            std::this_thread::yield();
+        }
+    });
+
+    // The message thread, as a user clicks through the editor and its poll reads what it shows.
+    for (int click = 0; click < 600; ++click)
+    {
+        switch (click % 8)
+        {
+            case 0: slots.switchTo (slots.activeSlot() == SoundSlots::slotA ? SoundSlots::slotB : SoundSlots::slotA); break;
+            case 1: presets.setMixLocked (! presets.isMixLocked()); break;
+            case 2: processor.setPreDelaySyncMode (tarnwell::PreDelaySync::modeFromShortName (modes[click % modes.size()]).value()); break;
+            case 3: processor.storeZoomPercent (50 + (click % 7) * 25); break;
+            case 4: history.recordSoundChange ([&] { presets.applyPreset (*loaded[static_cast<size_t> (click / 8) % loaded.size()]); }); break;
+            case 5: history.undo(); break;
+            case 6: slots.copyActiveToOther(); break;
+            default: history.redo(); break;
+        }
+        (void) slots.activeSlot();
+        (void) presets.getOrigin();
+        (void) processor.getStoredZoomPercent();
+        (void) history.canUndo();
+    }
+    editing.store (false);
+    host.join();
+
+    ASSERT_GE (saved.size(), 20u);
+    for (size_t i = 0; i < saved.size(); ++i)
+    {
+        SCOPED_TRACE (testing::Message() << "chunk " << i);
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (saved[i].getData(), static_cast<int> (saved[i].getSize()));
+        ASSERT_NE (xml, nullptr);
+        TarnwellAudioProcessor restored;
+        restored.setStateInformation (saved[i].getData(), static_cast<int> (saved[i].getSize()));
+        const juce::ScopedLock locked (restored.getStateLock());
+        EXPECT_TRUE (isWholeSound (SoundSettings::capture (restored.getParameterTree()), made, modes));
+    }
+}
