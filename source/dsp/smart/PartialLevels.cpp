@@ -2,6 +2,7 @@
 
 #include "dsp/core/AlsoForAvx2.h"
 #include "dsp/smart/HarmonicMatch.h"
+#include "dsp/smart/SmartLevels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +16,7 @@ constexpr int framesKept = PartialLevels::oldestFrameBefore + 1;
 // A partial begins where its place rises 12 dB against a whole window back, and is followed
 // until it falls 3 dB below its peak.
 constexpr float onsetRise = 3.98f;
-constexpr float followedUntilBelowPeak = 0.708f;
+constexpr float followedUntilBelowPeak = smartLevels::threeDbDown;
 // Once the window has filled with it (two hops to spare), a partial that never again holds its
 // level over a window (within 0.04 dB) was struck or plucked: it stays followed below that
 // while it decays by no more than 1.1 dB a window (about 25 dB/s), as a string's partials do.
@@ -35,19 +36,18 @@ constexpr double lateLevelFallSeconds = 0.4;
 // of their beat for half a second; coming back from it, the place has not risen above this.
 constexpr double recentMostFallDb = 12.0;
 constexpr double recentMostFallSeconds = 2.0;
-// Notes that begin after this long without any begin a new event; later onsets belong to it.
-constexpr double settleSeconds = 0.35;
+// Notes that begin after a pitch hold without any begin a new event; later onsets belong to it.
+constexpr double settleSeconds = smartLevels::pitchHoldSeconds;
 // A bin has risen or fallen since notes began once it holds 3 dB more, or less, than before.
-constexpr float risenAboveBefore = 1.41f;
-constexpr float fallenBelowBefore = 0.71f;
-// A bin that has held 6 dB more has a new note's partial: the release of a note before, even
-// next to a new partial whose lobe lifts it, does not get there.
-constexpr float newNotesAboveBefore = 2.0f;
+constexpr float risenAboveBefore = smartLevels::threeDbUp;
+constexpr float fallenBelowBefore = smartLevels::threeDbDown;
+// A bin that has held 6 dB more has a new note's partial.
+constexpr float newNotesAboveBefore = smartLevels::sixDbUp;
 // Notes that begin within 100 ms of each other began together: a chord, a strum.
 constexpr double togetherSeconds = 0.1;
 // A place sounds on as before the notes began while it holds within 3 dB of what it held then
 // and falls no more than 0.7 dB over a window.
-constexpr float soundsOnWithin = 0.71f;
+constexpr float soundsOnWithin = smartLevels::threeDbDown;
 constexpr float soundsOnFallOverWindow = 0.92f;
 // A held choir note sinks up to about 10 dB into the trough of its voices' beat: a place that has
 // fallen 12 dB below what it held before the last notes began is no held note's any more.
@@ -73,6 +73,15 @@ void PartialLevels::prepare (int newNumBins, float newBinWidth, double framePeri
                           &recentMostBeforeNotesBegan, &mostSinceNotesBegan, &leftBehind, &soundingOn, &newNotesPlace })
         perBin->assign (static_cast<size_t> (numBins), 0.0f);
     newNotesPlacesBelow.assign (static_cast<size_t> (numBins + 1), 0);
+    // The bins a partial a whole tone below or above any frequency each bin holds lands in.
+    wholeToneBelow.assign (static_cast<size_t> (numBins), 0);
+    wholeToneAbove.assign (static_cast<size_t> (numBins), 0);
+    for (int bin = 0; bin < numBins; ++bin)
+    {
+        const auto centre = static_cast<float> (bin);
+        wholeToneBelow[static_cast<size_t> (bin)] = std::max (static_cast<int> (std::lround ((centre - 0.5f) / newNotesWithin)), 0);
+        wholeToneAbove[static_cast<size_t> (bin)] = std::min (static_cast<int> (std::lround ((centre + 0.5f) * newNotesWithin)), numBins - 1);
+    }
     reset();
 }
 
@@ -238,11 +247,8 @@ bool PartialLevels::isNearNewNotes (int bin) const noexcept
 {
     if (bin < 0 || bin >= numBins)
         return false;
-    // The bins a partial a whole tone below or above any frequency the bin holds lands in.
-    const auto centre = static_cast<float> (bin);
-    const int lowest = std::max (static_cast<int> (std::lround ((centre - 0.5f) / newNotesWithin)), 0);
-    const int highest = std::min (static_cast<int> (std::lround ((centre + 0.5f) * newNotesWithin)), numBins - 1);
-    return newNotesPlacesBelow[static_cast<size_t> (highest + 1)] > newNotesPlacesBelow[static_cast<size_t> (lowest)];
+    const auto b = static_cast<size_t> (bin);
+    return newNotesPlacesBelow[static_cast<size_t> (wholeToneAbove[b] + 1)] > newNotesPlacesBelow[static_cast<size_t> (wholeToneBelow[b])];
 }
 
 void PartialLevels::push (const std::vector<float>& dryMagnitude) noexcept

@@ -140,6 +140,8 @@ private:
     // each bin (numBins + 1 counts), for isNearNewNotes.
     std::vector<float> recentMostBeforeNotesBegan, newNotesPlace;
     std::vector<int> newNotesPlacesBelow;
+    // Per bin, the lowest and highest bins a partial a whole tone away lands in.
+    std::vector<int> wholeToneBelow, wholeToneAbove;
     int framesSinceNoteBegan = 0;
     int framesSinceFirstNoteBegan = 0;       // since the first of them, after a settled while
     bool notesBeganTogether = false;     // no note began later than a chord's spread after it

@@ -1,6 +1,7 @@
 #include "dsp/smart/SmartPartials.h"
 
 #include "dsp/smart/HarmonicMatch.h"
+#include "dsp/smart/SmartLevels.h"
 
 #include "dsp/core/AlsoForAvx2.h"
 #include "dsp/core/Constants.h"
@@ -80,8 +81,8 @@ constexpr float gateOpenDb = -48.0f;
 // -53.6 dB) and tonal enough.
 constexpr float gateToConfirm = 0.6f;
 constexpr float tonalityToConfirm = 0.35f;
-// A note stays current for about 350 ms after the last frame that confirmed it.
-constexpr double pitchHoldSeconds = 0.35;
+// A note stays current for a pitch hold after the last frame that confirmed it.
+constexpr double pitchHoldSeconds = smartLevels::pitchHoldSeconds;
 // A new note shows itself in a partial that begins with it no more than 30 dB below the frame's
 // largest bin, within a pitch hold before the change is confirmed (which may take that long when
 // the pitch passes through another one first), and rises above what its place held lately; a

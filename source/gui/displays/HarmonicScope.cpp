@@ -19,6 +19,7 @@ constexpr float holdFallDb = 2.5f;
 constexpr int numBands = SmartSnapshot::numBands;
 
 struct FrequencyLine
+constexpr float silentTailDb = -140.0f;   // the analysis's own floor
 {
     float hz;
     const char* label;
@@ -100,14 +101,24 @@ bool HarmonicScope::setSnapshot (const SmartSnapshot& copy)
 {
     snapshotCopy = copy;
     if (copy.frameCounter == lastFrameCounter && ! firstFrame)
-        return false;
+    {
+        // The switch moved while no audio runs: the shade follows it all the same.
+        if (shadeChanged)
+            repaint();
+        return shadeChanged;
+    }
+    const bool shadeChanged = copy.smartOn != snapshotCopy.smartOn;
 
+    // Before the analysis has published anything (an instance that has not processed audio yet)
+    // there is no tail to show, whatever the empty record holds.
+    if (copy.frameCounter == 0)
+        snapshotCopy.tailDb.fill (silentTailDb);
     lastFrameCounter = copy.frameCounter;
     // The first frame is shown as it is; after that the tail holds its peaks and the cut settles by halves.
     const float smoothing = firstFrame ? 1.0f : 0.5f;
     for (size_t band = 0; band < static_cast<size_t> (numBands); ++band)
     {
-        heldTailDb[band] = firstFrame ? copy.tailDb[band] : juce::jmax (heldTailDb[band] - holdFallDb, copy.tailDb[band]);
+        heldTailDb[band] = firstFrame ? snapshotCopy.tailDb[band] : juce::jmax (heldTailDb[band] - holdFallDb, snapshotCopy.tailDb[band]);
         smoothedRemovedDb[band] += (copy.removedDb[band] - smoothedRemovedDb[band]) * smoothing;
     }
     // Everything that moves lies inside the plot; the legend and the labels around it stay.

@@ -22,8 +22,9 @@ public:
     explicit HarmonicScope (TarnwellAudioProcessor& processor);
     ~HarmonicScope() override;
 
-    /** Takes the editor's latest copy of the analysis. Only a new frame (or the first one)
-        moves the held and smoothed spectra and repaints; returns whether it did. */
+    /** Takes the editor's latest copy of the analysis, its smartOn being the switch's state. Only
+        a new frame (or the first one) moves the held and smoothed spectra and repaints, and a
+        change of the switch repaints the shade; returns whether it repainted. */
     bool setSnapshot (const SmartSnapshot& copy);
 
     const SmartSnapshot& getSnapshot() const noexcept { return snapshotCopy; }

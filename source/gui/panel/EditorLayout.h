@@ -89,6 +89,11 @@ inline const std::array<juce::Rectangle<int>, numKnobs> knobs { {
     { 894, 528, 138, 120 },   // outputGain
 } };
 
+/** Knobs that stand side by side edge to edge keep their size, but their value boxes are this
+    much narrower on either side, so that two boxes stand 10 pixels apart as SPACE's do. */
+inline constexpr int sharedEdgeValueBoxInset = 5;
+inline constexpr std::array<KnobIndex, 4> sharedEdgeKnobs { strengthKnob, duckKnob, lowCutKnob, highCutKnob };
+
 /** The pre-delay's "ms" / note chip, at the right end of its value box (which ends where it starts). */
 inline const juce::Rectangle<int> preDelaySyncBadge { 651, 242, 28, 15 };
 

@@ -192,6 +192,11 @@ void TarnwellAudioProcessorEditor::resized()
         if (knobs[i] != nullptr)
             knobs[i]->setBounds (layout::knobs[i]);
     // The pre-delay's value box ends where its sync chip begins.
+    for (const auto index : layout::sharedEdgeKnobs)
+        if (auto* knob = knobs[static_cast<size_t> (index)].get())
+            knob->slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false,
+                                          layout::knobs[static_cast<size_t> (index)].getWidth() - 2 * layout::sharedEdgeValueBoxInset,
+                                          knob->slider.getTextBoxHeight());
     if (auto* preDelay = knobs[layout::preDelayKnob].get())
         preDelay->slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false,
                                           layout::preDelaySyncBadge.getX() - layout::knobs[layout::preDelayKnob].getX(),
@@ -347,6 +352,9 @@ void TarnwellAudioProcessorEditor::feedHarmonicDisplays (const TickInputs& input
     harmonicScope.setSnapshot (copy);
     noteReadout.showAnalysis (copy, inputs.smartOn);
     smartSwitch.setActivity (SmartSwitch::activityForCut (copy.clashCutDb));
+    // The scope shades itself as the switch says, also before the audio thread has run a frame
+    // (some hosts do not process a stopped track).
+    copy.smartOn = inputs.smartOn;
 }
 
 void TarnwellAudioProcessorEditor::feedEqView()

@@ -35,7 +35,7 @@ struct SmartAnalyserProbe
     /** As if the frame being analysed had confirmed a new note. */
     static void setNoteChanged (SmartAnalyser& analyser, bool changed) { analyser.partials.noteChanged = changed; }
     static SnapshotLock& snapshotLock (SmartAnalyser& analyser) { return analyser.feed.snapshotLock; }
-    static float heldProtection (const SmartAnalyser& analyser, int bin) { return analyser.clashCut.heldProtection[static_cast<size_t> (bin)]; }
+    static float heldProtection (const SmartAnalyser& analyser, int bin) { return analyser.clashCut.protection.held (static_cast<size_t> (bin)); }
 };
 
 } // namespace tarnwell

@@ -81,6 +81,40 @@ TEST_F (EditorFeed, WithoutAudioTheReadoutHasNoPitchAndFollowsTheSmartSwitch)
     EXPECT_FALSE (panel.getSmartSwitch().getToggleState());
 }
 
+TEST_F (EditorFeed, BeforeAnyAudioTheScopeShowsTheSwitchAndNoTail)
+{
+    // Some hosts do not process a stopped track: the scope must not contradict the switch, nor
+    // draw a tail at full level that nothing made.
+    auto window = openEditor (processor);
+    auto& scope = panelOf (*window).getHarmonicScope();
+    for (const float held : scope.getHeldTailDb())
+        ASSERT_LE (held, -100.0f);
+
+    // "SMART IS OFF - LISTENING ONLY" lies across the plot's middle.
+    const auto shadeText = [&scope] {
+        const auto image = guitest::paintToImage (scope);
+        const juce::Rectangle<int> band (60, scope.getHeight() / 2 - 9, scope.getWidth() - 120, 18);
+        int lit = 0;
+        for (int y = band.getY(); y < band.getBottom(); ++y)
+            for (int x = band.getX(); x < band.getRight(); ++x)
+                if (const auto c = image.getPixelAt (x, y); c.getRed() + c.getGreen() + c.getBlue() > 350)
+                    ++lit;
+        return lit;
+    };
+    struct Step
+    {
+        float smart;
+        bool shaded;
+    };
+    for (const auto step : { Step { 1.0f, false }, Step { 0.0f, true }, Step { 1.0f, false } })
+    {
+        SCOPED_TRACE (step.smart);
+        setParameter (processor, "smart", step.smart);
+        panelOf (*window).pollProcessor();
+        EXPECT_EQ (shadeText() > 30, step.shaded);
+    }
+}
+
 TEST_F (EditorFeed, ASungNoteReachesTheScopeAndTheReadout)
 {
     auto window = openEditor (processor);

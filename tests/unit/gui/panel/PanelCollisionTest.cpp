@@ -1,5 +1,5 @@
 // Spots where two drawings used to collide: the bottom strip's text under the corner screw, and
-// the SPACE panel's value boxes running together into one bar.
+// the value boxes of knobs side by side running together into one bar.
 
 #include "gui/look/Palette.h"
 #include "gui/panel/EditorLayout.h"
@@ -46,29 +46,46 @@ TEST_F (PanelCollision, TheStripTextStartsClearOfTheCornerScrew)
     EXPECT_GT (inkIn (screwX + 8.0f, screwX + 18.0f), 10);
 }
 
-TEST_F (PanelCollision, SpaceValueBoxesStandApartLikeTheOthers)
+TEST_F (PanelCollision, ValueBoxesOfNeighbouringKnobsStandApartInEveryPanel)
 {
     auto window = guitest::openEditor (processor);
-    const auto image = guitest::paintToImage (guitest::panelOf (*window));
-    const int row = layout::knobs[layout::sizeKnob].getBottom() - 7;   // through the first row's value boxes
-    const int lowerRow = layout::knobs[layout::dampingKnob].getBottom() - 7;
+    auto& panel = guitest::panelOf (*window);
+    const auto image = guitest::paintToImage (panel);
 
-    struct Gap { const char* between; int leftEdge, rightEdge, y; };
-    const Gap gaps[] {
-        { "DECAY and SIZE", layout::knobs[layout::decayKnob].getRight(), layout::knobs[layout::sizeKnob].getX(), layout::knobs[layout::decayKnob].getBottom() - 7 },
-        { "SIZE and PRE-DELAY", layout::knobs[layout::sizeKnob].getRight(), layout::knobs[layout::preDelayKnob].getX(), row },
-        { "PRE-DELAY and DIFFUSION", layout::knobs[layout::preDelayKnob].getRight(), layout::knobs[layout::characterKnob].getX(), row },
-        { "DAMPING and MODULATION", layout::knobs[layout::dampingKnob].getRight(), layout::knobs[layout::modulationKnob].getX(), lowerRow },
-        { "MODULATION and WIDTH", layout::knobs[layout::modulationKnob].getRight(), layout::knobs[layout::widthKnob].getX(), lowerRow },
-    };
-    for (const auto& gap : gaps)
+    // Each knob's value box as it is on the panel: the text box its slider made.
+    std::array<juce::Rectangle<int>, layout::numKnobs> boxes;
+    for (size_t i = 0; i < boxes.size(); ++i)
     {
-        SCOPED_TRACE (gap.between);
-        EXPECT_GE (gap.rightEdge - gap.leftEdge, 10);
-        // Each box is the value box's dark ground up to its edge; between them the panel shows.
-        EXPECT_LE (guitest::channelDistance (image.getPixelAt (gap.leftEdge - 1, gap.y), Palette::background), 2);
-        EXPECT_LE (guitest::channelDistance (image.getPixelAt (gap.rightEdge + 1, gap.y), Palette::background), 2);
-        const auto between = image.getPixelAt ((gap.leftEdge + gap.rightEdge) / 2, gap.y);
-        EXPECT_GT (guitest::channelDistance (between, Palette::background), 6) << guitest::describe (between);
+        auto& slider = panel.getKnob (static_cast<layout::KnobIndex> (i))->slider;
+        for (auto* child : slider.getChildren())
+            if (auto* box = dynamic_cast<juce::Label*> (child))
+                boxes[i] = panel.getLocalArea (box, box->getLocalBounds());
+        ASSERT_FALSE (boxes[i].isEmpty()) << i;
     }
+
+    // Every pair of knobs side by side in one panel, with their boxes on one line.
+    int pairs = 0;
+    for (size_t left = 0; left < boxes.size(); ++left)
+    {
+        for (size_t right = 0; right < boxes.size(); ++right)
+        {
+            const auto& a = layout::knobs[left];
+            const auto& b = layout::knobs[right];
+            if (left == right || b.getX() < a.getRight() || b.getX() - a.getRight() > 20 || std::abs (boxes[left].getY() - boxes[right].getY()) > 2)
+                continue;
+            ++pairs;
+            SCOPED_TRACE (testing::Message() << "knobs " << left << " and " << right);
+            const auto& boxA = boxes[left];
+            const auto& boxB = boxes[right];
+            const int y = boxA.getCentreY();
+            EXPECT_GE (boxB.getX() - boxA.getRight(), 10);
+            // Each box is its dark ground up to its edge; between them the panel shows.
+            EXPECT_LE (guitest::channelDistance (image.getPixelAt (boxA.getRight() - 1, y), Palette::background), 2);
+            EXPECT_LE (guitest::channelDistance (image.getPixelAt (boxB.getX() + 1, y), Palette::background), 2);
+            const auto between = image.getPixelAt ((boxA.getRight() + boxB.getX()) / 2, y);
+            EXPECT_GT (guitest::channelDistance (between, Palette::background), 6) << guitest::describe (between);
+        }
+    }
+    // SPACE's five, SMART's STRENGTH and DUCK, TAIL EQ's LOW CUT and HIGH CUT.
+    EXPECT_EQ (pairs, 7);
 }
