@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Cross-builds TARNWELL.vst3 for 64-bit Windows with MinGW-w64, from the same sources and
-# the same CMake project as the Linux build.
+# the same CMake project as the Linux build, and its installer with NSIS.
 #
 #   scripts/build-windows.sh
 #
@@ -8,6 +8,7 @@
 # into a cache folder outside the source tree (Debian's JUCE expects them from the system
 # and Debian has no MinGW builds of them), then builds the plug-in into build-win/:
 #   build-win/Tarnwell_artefacts/Release/VST3/TARNWELL.vst3/Contents/x86_64-win/TARNWELL.vst3
+#   build-win/TARNWELL-<version>-win64-setup.exe
 #
 # Environment: TARNWELL_WIN_DEPS (cache folder, default ~/.cache/tarnwell-win-deps),
 # TARNWELL_WIN_BUILD (build folder, default build-win), JOBS (default 2),
@@ -32,7 +33,8 @@ DEPS_RECIPE=1
 
 PACKAGES=(cmake ninja-build make dpkg-dev xz-utils juce-modules-source
     gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-    mingw-w64-x86-64-dev libz-mingw-w64-dev wine wine64)
+    mingw-w64-x86-64-dev libz-mingw-w64-dev wine wine64
+    nsis)   # makensis: the installer
 
 log() { printf '== [%4d s] %s\n' "$SECONDS" "$*"; }
 # Runs a command under the build lock, saying how long it waited for other builds.
@@ -148,9 +150,10 @@ build_plugin() {
     cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
         -DCMAKE_BUILD_TYPE=Release -DTARNWELL_WIN_DEPS="$DEPS" \
         -DTARNWELL_BUILD_TESTS=OFF -DTARNWELL_BUILD_BENCH=OFF -DTARNWELL_BUILD_TOOLS=OFF >/dev/null
-    log "building Tarnwell_VST3"
-    locked cmake --build "$BUILD" -j"$JOBS" --target Tarnwell_VST3
+    log "building Tarnwell_VST3 and its installer"
+    locked cmake --build "$BUILD" -j"$JOBS" --target Tarnwell_VST3 tarnwell-installer
     log "built $BUILD/Tarnwell_artefacts/Release/VST3/TARNWELL.vst3/Contents/x86_64-win/TARNWELL.vst3"
+    log "built $(ls "$BUILD"/TARNWELL-*-win64-setup.exe)"
 }
 
 install_packages

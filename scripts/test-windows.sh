@@ -7,14 +7,15 @@
 #     the parameters and the version resource, and unloads it.
 # Prints one line per check and closes with "N passed, N failed"; exits non-zero on failure.
 #
-# Environment: TARNWELL_WIN_BUILD (default build-win), TARNWELL_WINEPREFIX (the Wine
-# prefix, made on first use; default ~/.cache/tarnwell-wine), TARNWELL_BUILD_LOCK.
+# Environment: TARNWELL_WIN_BUILD (default build-win), TARNWELL_WIN_MODULE (the module to test,
+# default the build's; the installer test names the installed copy), TARNWELL_WINEPREFIX (the
+# Wine prefix, made on first use; default ~/.cache/tarnwell-wine), TARNWELL_BUILD_LOCK.
 set -uo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${TARNWELL_WIN_BUILD:-$ROOT/build-win}"
 BUNDLE="$BUILD/Tarnwell_artefacts/Release/VST3/TARNWELL.vst3"
-MODULE="$BUNDLE/Contents/x86_64-win/TARNWELL.vst3"
+MODULE="${TARNWELL_WIN_MODULE:-$BUNDLE/Contents/x86_64-win/TARNWELL.vst3}"
 HOST_DIR="$BUILD/windows-host"
 HOST="$HOST_DIR/tarnwell-windows-host.exe"
 TRIPLE=x86_64-w64-mingw32
@@ -33,24 +34,7 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
 
-passed=0
-failed=0
-check() {
-    local name="$1"
-    shift
-    if "$@" >/dev/null 2>&1; then
-        echo "PASS $name"
-        passed=$((passed + 1))
-    else
-        echo "FAIL $name"
-        failed=$((failed + 1))
-    fi
-}
-finish() {
-    echo "$passed passed, $failed failed"
-    ((failed == 0))
-    exit
-}
+source "$ROOT/scripts/check-lines.sh"
 
 if [[ ! -f "$MODULE" ]]; then
     echo "FAIL $MODULE is missing: run scripts/build-windows.sh first"
@@ -76,9 +60,13 @@ check "no MinGW runtime or third-party DLL is imported" test -z "$foreign_import
 
 # --- The test host ---------------------------------------------------------------------
 SDK=/usr/share/juce/modules/juce_audio_processors/format_types/VST3_SDK
+# The version the module must report is the project's, as the Windows build configured it.
+VERSION="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$BUILD/CMakeCache.txt")"
 build_host() {
     mkdir -p "$HOST_DIR"
-    local cxx=("$TRIPLE-g++-posix" -std=c++17 -O2 -isystem "$SDK")
+    local cxx=("$TRIPLE-g++-posix" -std=c++17 -O2 -isystem "$SDK" "-DTARNWELL_VERSION=\"$VERSION\""
+        -DTARNWELL_VERSION_MAJOR="${VERSION%%.*}" -DTARNWELL_VERSION_MINOR="$(cut -d. -f2 <<<"$VERSION")"
+        -DTARNWELL_VERSION_PATCH="${VERSION##*.}")
     local sdk_sources=(pluginterfaces/base/funknown.cpp pluginterfaces/base/coreiids.cpp
         public.sdk/source/vst/vstinitiids.cpp public.sdk/source/common/memorystream.cpp)
     local objects=()
@@ -93,11 +81,20 @@ build_host() {
     "${cxx[@]}" -static -static-libgcc -static-libstdc++ "${objects[@]}" -lversion -lole32 -o "$HOST"
 }
 export -f build_host
-export HOST_DIR HOST TRIPLE SDK ROOT
+export HOST_DIR HOST TRIPLE SDK ROOT VERSION
+# A host built from the same sources for the same version is used again (the installer test
+# runs these checks a second time, on the installed copy).
+host_is_current() {
+    [[ -x "$HOST" && -f "$HOST_DIR/version" && "$(cat "$HOST_DIR/version")" == "$VERSION" ]] &&
+        [[ -z "$(find "$ROOT/tests/windows" "${BASH_SOURCE[0]}" -newer "$HOST")" ]]
+}
 build_host_locked() {
-    [[ -z "$BUILD_LOCK" ]] && { build_host; return; }
+    host_is_current && return
+    rm -f "$HOST_DIR/version"
+    [[ -z "$BUILD_LOCK" ]] && { build_host && echo "$VERSION" >"$HOST_DIR/version"; return; }
     flock "$BUILD_LOCK" bash -c 'waited=$(($(date +%s) - $1))
-        ((waited > 1)) && echo "(waited $waited s for the build lock)"; build_host' locked "$(date +%s)"
+        ((waited > 1)) && echo "(waited $waited s for the build lock)"; build_host' locked "$(date +%s)" &&
+        echo "$VERSION" >"$HOST_DIR/version"
 }
 if ! build_host_locked; then
     echo "FAIL the Windows test host builds"

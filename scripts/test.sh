@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what the build needs, builds everything and runs every test: the Linux build's
-# tests, the sanitizer legs (scripts/test-sanitizers.sh), a short fuzzing run
-# (scripts/fuzz.sh), then the Windows module cross-built with MinGW-w64 and run under Wine.
-# TARNWELL_SKIP_SANITIZERS=1, TARNWELL_SKIP_FUZZ=1 and TARNWELL_SKIP_WINDOWS=1 leave parts out.
+# tests, the Debian package installed and removed (scripts/test-package.sh), the sanitizer legs
+# (scripts/test-sanitizers.sh), a short fuzzing run (scripts/fuzz.sh), then the Windows module
+# cross-built with MinGW-w64 and run under Wine, and its installer (scripts/test-windows-installer.sh).
+# TARNWELL_SKIP_PACKAGE=1, TARNWELL_SKIP_SANITIZERS=1, TARNWELL_SKIP_FUZZ=1 and
+# TARNWELL_SKIP_WINDOWS=1 leave parts out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Each leg says how long it took, so a slow one shows in CI's log.
@@ -26,6 +28,9 @@ command -v xvfb-run >/dev/null && ctest_display=(xvfb-run -a -s "-screen 0 1920x
 leg tests "${ctest_display[@]}" ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j"$(nproc)" \
     --repeat until-pass:2
 
+if [[ "${TARNWELL_SKIP_PACKAGE:-0}" != 1 ]]; then
+    leg package bash scripts/test-package.sh
+fi
 if [[ "${TARNWELL_SKIP_SANITIZERS:-0}" != 1 ]]; then
     leg sanitizers bash scripts/test-sanitizers.sh
 fi
@@ -36,5 +41,6 @@ fi
 if [[ "${TARNWELL_SKIP_WINDOWS:-0}" != 1 ]]; then
     leg windows-build bash scripts/build-windows.sh
     leg windows-tests bash scripts/test-windows.sh
+    leg windows-installer bash scripts/test-windows-installer.sh
 fi
 echo "test.sh: every leg passed in $((SECONDS - run_start)) s"

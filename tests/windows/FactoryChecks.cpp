@@ -53,7 +53,7 @@ bool checkFactory (CheckReport& report, IPluginFactory& factory, TUID componentC
             std::memcpy (componentClass, classInfo.cid, sizeof (TUID));
             checkText (report, "audio class name", classInfo.name, "TARNWELL");
             checkText (report, "audio class subcategories", classInfo.subCategories, "Fx|Reverb");
-            checkText (report, "audio class version", classInfo.version, "1.0.1");
+            checkText (report, "audio class version", classInfo.version, TARNWELL_VERSION);
             checkText (report, "audio class vendor", classInfo.vendor, "Brindlewood");
         }
         else if (std::strcmp (classInfo.category, kVstComponentControllerClass) == 0)

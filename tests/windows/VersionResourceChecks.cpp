@@ -26,10 +26,13 @@ void checkVersionResource (CheckReport& report, const std::wstring& modulePath)
     if (report.check (VerQueryValueW (block.data(), L"\\", (void**) &fixed, &length) && fixed != nullptr,
                       "fixed version info is readable"))
     {
-        report.check (fixed->dwFileVersionMS == MAKELONG (0, 1) && fixed->dwFileVersionLS == MAKELONG (0, 1),
-                      "file version is 1.0.1.0");
-        report.check (fixed->dwProductVersionMS == MAKELONG (0, 1) && fixed->dwProductVersionLS == MAKELONG (0, 1),
-                      "product version is 1.0.1.0");
+        // The project's version, as scripts/test-windows.sh passes it: major.minor.patch.0.
+        const DWORD versionMS = MAKELONG (TARNWELL_VERSION_MINOR, TARNWELL_VERSION_MAJOR);
+        const DWORD versionLS = MAKELONG (0, TARNWELL_VERSION_PATCH);
+        report.check (fixed->dwFileVersionMS == versionMS && fixed->dwFileVersionLS == versionLS,
+                      "file version is " TARNWELL_VERSION ".0");
+        report.check (fixed->dwProductVersionMS == versionMS && fixed->dwProductVersionLS == versionLS,
+                      "product version is " TARNWELL_VERSION ".0");
     }
 
     // The strings live under the language and code page the resource announces.
@@ -43,8 +46,8 @@ void checkVersionResource (CheckReport& report, const std::wstring& modulePath)
     wsprintfW (prefix, L"\\StringFileInfo\\%04x%04x\\", translation->language, translation->codePage);
 
     const std::pair<const wchar_t*, const wchar_t*> expectedStrings[] = {
-        { L"CompanyName", L"Brindlewood" }, { L"FileDescription", L"TARNWELL" }, { L"FileVersion", L"1.0.1" },
-        { L"ProductName", L"TARNWELL" },    { L"ProductVersion", L"1.0.1" },
+        { L"CompanyName", L"Brindlewood" }, { L"FileDescription", L"TARNWELL" }, { L"FileVersion", L"" TARNWELL_VERSION },
+        { L"ProductName", L"TARNWELL" },    { L"ProductVersion", L"" TARNWELL_VERSION },
     };
     for (const auto& [key, expected] : expectedStrings)
     {
