@@ -99,7 +99,12 @@ HarmonicScope::~HarmonicScope() = default;
 
 bool HarmonicScope::setSnapshot (const SmartSnapshot& copy)
 {
+    const bool shadeChanged = copy.smartOn != snapshotCopy.smartOn;
     snapshotCopy = copy;
+    // Before the analysis has published anything (an instance that has not processed audio yet)
+    // there is no tail to show, whatever the empty record holds.
+    if (copy.frameCounter == 0)
+        snapshotCopy.tailDb.fill (silentTailDb);
     if (copy.frameCounter == lastFrameCounter && ! firstFrame)
     {
         // The switch moved while no audio runs: the shade follows it all the same.
@@ -107,12 +112,7 @@ bool HarmonicScope::setSnapshot (const SmartSnapshot& copy)
             repaint();
         return shadeChanged;
     }
-    const bool shadeChanged = copy.smartOn != snapshotCopy.smartOn;
 
-    // Before the analysis has published anything (an instance that has not processed audio yet)
-    // there is no tail to show, whatever the empty record holds.
-    if (copy.frameCounter == 0)
-        snapshotCopy.tailDb.fill (silentTailDb);
     lastFrameCounter = copy.frameCounter;
     // The first frame is shown as it is; after that the tail holds its peaks and the cut settles by halves.
     const float smoothing = firstFrame ? 1.0f : 0.5f;
