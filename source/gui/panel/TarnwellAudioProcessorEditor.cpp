@@ -191,12 +191,12 @@ void TarnwellAudioProcessorEditor::resized()
     for (size_t i = 0; i < knobs.size(); ++i)
         if (knobs[i] != nullptr)
             knobs[i]->setBounds (layout::knobs[i]);
-    // The pre-delay's value box ends where its sync chip begins.
     for (const auto index : layout::sharedEdgeKnobs)
         if (auto* knob = knobs[static_cast<size_t> (index)].get())
             knob->slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false,
                                           layout::knobs[static_cast<size_t> (index)].getWidth() - 2 * layout::sharedEdgeValueBoxInset,
                                           knob->slider.getTextBoxHeight());
+    // The pre-delay's value box ends where its sync chip begins.
     if (auto* preDelay = knobs[layout::preDelayKnob].get())
         preDelay->slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false,
                                           layout::preDelaySyncBadge.getX() - layout::knobs[layout::preDelayKnob].getX(),
@@ -349,12 +349,12 @@ void TarnwellAudioProcessorEditor::feedHarmonicDisplays (const TickInputs& input
     // The analysis record is copied whole under the feed's lock; the analyser itself is never read.
     SmartSnapshot copy;
     processor.getEngine().getSmartAnalyser().copySnapshot (copy);
-    harmonicScope.setSnapshot (copy);
-    noteReadout.showAnalysis (copy, inputs.smartOn);
-    smartSwitch.setActivity (SmartSwitch::activityForCut (copy.clashCutDb));
     // The scope shades itself as the switch says, also before the audio thread has run a frame
     // (some hosts do not process a stopped track).
     copy.smartOn = inputs.smartOn;
+    harmonicScope.setSnapshot (copy);
+    noteReadout.showAnalysis (copy, inputs.smartOn);
+    smartSwitch.setActivity (SmartSwitch::activityForCut (copy.clashCutDb));
 }
 
 void TarnwellAudioProcessorEditor::feedEqView()
