@@ -68,8 +68,9 @@ if(TARGET Tarnwell_LV2)
         COMMAND bash ${PROJECT_SOURCE_DIR}/tests/lv2/validate-bundle.sh "$<TARGET_FILE_DIR:Tarnwell_LV2>")
 endif()
 
-# The manual's pictures: scripts/manual-images.sh makes each one the docs show, at its size.
-if(TARGET tarnwell-manual-shots)
+# The manual's pictures: scripts/manual-images.sh makes each one the docs show, at its size
+# (from the plain build the pictures come from; the sanitizer builds have their own checks).
+if(TARGET tarnwell-manual-shots AND NOT TARNWELL_SANITIZE)
     add_test(NAME ManualImages.ComeOutAtTheirSizes
         COMMAND bash ${PROJECT_SOURCE_DIR}/tests/docs/check-manual-images.sh "${PROJECT_BINARY_DIR}/manual-images")
     set_tests_properties(ManualImages.ComeOutAtTheirSizes PROPERTIES
