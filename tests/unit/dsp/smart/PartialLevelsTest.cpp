@@ -236,4 +236,42 @@ TEST (PartialLevels, APlaceSoundsOnAsBeforeWhileItsNoteIsHeldOrStillRings)
     }
 }
 
+TEST (PartialLevels, ASettledPlaceBelongsToTheNotesWhileItHoldsWithinTwelveDbOfWhatItHeldBefore)
+{
+    // A note sounds on bin 40 from frame 0; at frame 100 a new note begins on bin 70. From then
+    // bin 40 sinks by dropDb (a held choir note in the trough of its voices' beat, or the release
+    // of the note before), asked half a second after the new note began.
+    constexpr int otherBin = 70, newNoteFrame = 100, askedFrame = 150;
+    struct Case
+    {
+        std::string what;
+        int bin;
+        double dropDb;
+        bool belongs;
+    };
+    const std::vector<Case> cases {
+        { "a held note's partial", partialBin, 0.0, true },
+        { "a held note's partial 10 dB down in the trough of a beat", partialBin, 10.0, true },
+        { "the release of the note before, 15 dB down", partialBin, 15.0, false },
+        { "the new note's partial", otherBin, 0.0, true },
+    };
+    for (const Case& c : cases)
+    {
+        tarnwell::PartialLevels levels;
+        levels.prepare (numBins, 23.4375f, hopSeconds);
+        std::vector<float> frame (numBins, 0.0f);
+        const auto drop = static_cast<float> (std::pow (10.0, -c.dropDb / 20.0));
+        for (int f = 0; f < askedFrame; ++f)
+        {
+            frame[partialBin] = f < newNoteFrame ? 1.0f : drop;
+            frame[otherBin] = f < newNoteFrame ? 0.0f : 1.0f;
+            levels.follow (frame, 0.0f);
+            levels.push (frame);
+        }
+        levels.follow (frame, 0.0f);
+        EXPECT_FALSE (levels.areNotesBeginning()) << c.what;
+        EXPECT_EQ (levels.isHeldSinceNotesBegan (frame, c.bin), c.belongs) << c.what;
+    }
+}
+
 } // namespace
