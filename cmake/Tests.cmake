@@ -90,7 +90,7 @@ endif()
 # SMART on sampled instruments: every change the scorecard plays is held to its group's goal;
 # the changes listed in known-short.txt fall short of it still, and are reported, not failed.
 # Not in the sanitizer builds: the figures are the same there, the DSP tests and the stress
-# test check SMART's memory and the hour it would take under them is better spent elsewhere.
+# test check SMART's memory, and its hundreds of renders would only slow those legs.
 if(TARGET tarnwell-scorecard AND NOT TARNWELL_SANITIZE)
     add_test(NAME SmartScorecard.Goals
         COMMAND tarnwell-scorecard --check --jobs 2 --known-short ${PROJECT_SOURCE_DIR}/tools/scorecard/known-short.txt)
