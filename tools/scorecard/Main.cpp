@@ -89,12 +89,22 @@ std::vector<float> monoSum (const StereoSignal& s)
     return mono;
 }
 
-/** The dry phrase, and for each measured change the same with the notes before it silent. */
+/** The dry phrase, and for each measured change the same with the notes before it silent
+    (a note held into the change sounds as it did). */
 struct CaseSignals
 {
     StereoSignal dry;
     std::vector<StereoSignal> newOnly;
 };
+
+/** Whether key, sounding in step from, is held without being struck again until step to. */
+bool isHeldInto (const std::vector<PhraseStep>& steps, size_t from, size_t to, int key)
+{
+    for (size_t s = from + 1; s <= to; ++s)
+        if (steps[s].restrike || std::find (steps[s].keys.begin(), steps[s].keys.end(), key) == steps[s].keys.end())
+            return false;
+    return true;
+}
 
 CaseSignals playCase (SampledInstrument& instrument, const ScorecardCase& c)
 {
@@ -103,7 +113,11 @@ CaseSignals playCase (SampledInstrument& instrument, const ScorecardCase& c)
     {
         auto steps = c.steps;
         for (size_t earlier = 0; earlier < s; ++earlier)
-            steps[earlier].keys.clear();
+        {
+            auto& keys = steps[earlier].keys;
+            keys.erase (std::remove_if (keys.begin(), keys.end(), [&] (int key) { return ! isHeldInto (c.steps, earlier, s, key); }),
+                        keys.end());
+        }
         signals.newOnly.push_back (instrument.play (c.program, steps));
     }
     return signals;
