@@ -99,7 +99,9 @@ void drawPanelHeader (juce::Graphics& g, juce::Rectangle<int> panel, const juce:
 
     g.setColour (withAlphaByte (Palette::ink, 76));
     g.setFont (stencilFont (10.0f));
-    g.drawText (code, juce::Rectangle<int> (x + w - 46, y + 8, 34, 14), juce::Justification::centredRight, true);
+    // The code ends a screw's width clear of the corner screw.
+    const int codeRight = x + w - static_cast<int> (screwInset + screwRadius) - 8;
+    g.drawText (code, juce::Rectangle<int> (codeRight - 34, y + 8, 34, 14), juce::Justification::centredRight, true);
 
     if (x + w - 14 > x + 14)
     {

@@ -2,6 +2,7 @@
 
 #include "gui/look/EmbeddedTypefaces.h"
 #include "gui/look/Palette.h"
+#include "presets/StoredValue.h"
 
 namespace tarnwell
 {
@@ -61,6 +62,13 @@ void makeKnob (std::unique_ptr<VerbKnob>& holder, juce::AudioProcessorValueTreeS
 
     knob->attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (parameters, parameterId, slider);
     knob->baseTextFromValue = slider.textFromValueFunction;
+    // Typed text with no number in it keeps the knob where it is; the parameter's own reading,
+    // which a host's text field uses, would take it for 0, the bottom of the range.
+    slider.valueFromTextFunction = [&slider, parse = slider.valueFromTextFunction] (const juce::String& text)
+    {
+        const auto typed = text.trim();
+        return typed.equalsIgnoreCase ("off") || storedNumber (typed).has_value() ? parse (text) : slider.getValue();
+    };
 
     holder = std::move (knob);
 }

@@ -122,7 +122,9 @@ void bottomStrip (juce::Graphics& g)
                                                      static_cast<float> (strip.getY()) + static_cast<float> (strip.getHeight()) / 2.0f));
     g.setFont (markerFont (19.0f));
     g.setColour (withAlphaByte (Palette::accent, 153));
-    g.drawText ("Brindlewood", juce::Rectangle<int> (strip.getRight() - 210, strip.getY() - 4, 206, 22),
+    // It ends as far from the corner screw as the strip's text begins from the other one.
+    const int signatureRight = layout::panelWidth - textLeft;
+    g.drawText ("Brindlewood", juce::Rectangle<int> (signatureRight - 206, strip.getY() - 4, 206, 22),
                 juce::Justification::centredRight, true);
 }
 

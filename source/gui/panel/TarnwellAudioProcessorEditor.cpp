@@ -300,13 +300,16 @@ void TarnwellAudioProcessorEditor::showPreDelayInUse (const TickInputs& inputs)
     preDelaySyncBadge.setMode (inputs.preDelaySyncMode);
 
     // The value box says what the wet really gets when that is not the knob's value: with SMART
-    // on never less than one analysis frame, and a note at the tempo, held to 250 ms at most.
-    enum NoteKind { knobValue, smartMinimum, clampedNote, syncedNote };
+    // on never less than one analysis frame, and a note at the tempo, held to 250 ms at most. A
+    // note chosen while the host gives no tempo waits for one, and the box says so.
+    enum NoteKind { knobValue, smartMinimum, clampedNote, syncedNote, noteWithoutTempo };
     const bool belowSmartFrame = inputs.preDelayMs + 0.5f < inputs.effectivePreDelayMs;
-    const NoteKind kind = belowSmartFrame ? smartMinimum
+    const bool waitsForTempo = inputs.preDelaySyncMode != PreDelaySync::millisecondsMode && ! inputs.preDelay.synced;
+    const NoteKind kind = waitsForTempo ? noteWithoutTempo
+                        : belowSmartFrame ? smartMinimum
                         : inputs.preDelay.clamped ? clampedNote
                         : inputs.preDelay.synced ? syncedNote : knobValue;
-    const float shownMs = kind == smartMinimum ? inputs.effectivePreDelayMs : inputs.preDelayMs;
+    const float shownMs = kind == smartMinimum || kind == noteWithoutTempo ? inputs.effectivePreDelayMs : inputs.preDelayMs;
     const std::pair<int, int> note { kind, kind == knobValue ? 0 : juce::roundToInt (shownMs) };
     if (note == preDelayNoteShown)
         return;
@@ -319,6 +322,8 @@ void TarnwellAudioProcessorEditor::showPreDelayInUse (const TickInputs& inputs)
         text = juce::String (note.second) + " ms max";
     else if (kind == syncedNote)
         text = text::formatMilliseconds (shownMs, 0);
+    else if (kind == noteWithoutTempo)
+        text = juce::String (note.second) + " ms no bpm";
     knobs[layout::preDelayKnob]->setValueNote (text);
 }
 

@@ -2,6 +2,7 @@
 // the value boxes of knobs side by side running together into one bar.
 
 #include "gui/look/Palette.h"
+#include "gui/look/PanelDrawing.h"
 #include "gui/panel/EditorLayout.h"
 #include "gui/panel/PanelBackground.h"
 
@@ -44,6 +45,40 @@ TEST_F (PanelCollision, TheStripTextStartsClearOfTheCornerScrew)
     // Nothing written on the screw's shoulder; the "B" a few pixels after it.
     EXPECT_EQ (inkIn (screwX - 6.0f, screwX + 8.0f), 0);
     EXPECT_GT (inkIn (screwX + 8.0f, screwX + 18.0f), 10);
+}
+
+TEST_F (PanelCollision, NothingIsWrittenAroundAnyScrew)
+{
+    // The surface alone at 200 %: the panels' codes and the maker's signature are the light
+    // things near the corners. Text reaches a screw from the panel's inside, so the band beside
+    // each screw on that side, a little taller than the text, must stay bare.
+    constexpr float scale = 2.0f;
+    const auto image = guitest::drawToImage (layout::panelWidth * 2, layout::panelHeight * 2, [] (juce::Graphics& g) {
+        g.addTransform (juce::AffineTransform::scale (scale));
+        paintPanelBackground (g, {}, {}, 0);
+    });
+
+    std::vector<juce::Rectangle<int>> screwed;
+    for (const auto& panel : layout::panels)
+        screwed.push_back (panel.area);
+    screwed.push_back (juce::Rectangle<int> (layout::panelWidth, layout::panelHeight).reduced (13));
+
+    constexpr float clearance = 4.0f;   // pixels of bare plate between a screw's rim and any text
+    for (const auto& area : screwed)
+    {
+        const auto a = area.toFloat().reduced (screwInset);
+        for (const auto screw : { a.getTopLeft(), a.getTopRight(), a.getBottomLeft(), a.getBottomRight() })
+        {
+            SCOPED_TRACE (testing::Message() << "screw at " << screw.x << ", " << screw.y);
+            const float inward = screw.x < a.getCentreX() ? 1.0f : -1.0f;
+            int lit = 0;
+            for (int row = static_cast<int> ((screw.y - 7.0f) * scale); row < static_cast<int> ((screw.y + 7.0f) * scale); ++row)
+                for (float d = screwRadius + 1.0f; d < screwRadius + clearance; d += 0.5f)
+                    if (brightness (image.getPixelAt (static_cast<int> ((screw.x + inward * d) * scale), row)) > brightness (Palette::plate) + 60)
+                        ++lit;
+            EXPECT_EQ (lit, 0);
+        }
+    }
 }
 
 TEST_F (PanelCollision, ValueBoxesOfNeighbouringKnobsStandApartInEveryPanel)

@@ -98,7 +98,8 @@ TEST_F (PreDelaySyncPanel, TheValueBoxSaysWhatTheWetGets)
         { "1/16", 120.0, false, 80.0f, "125 ms" },
         { "1/8t", 120.0, false, 80.0f, "167 ms" },
         { "1/8d", 120.0, false, 80.0f, "250 ms max" },   // 375 ms held to the knob's 250
-        { "1/16", 0.0, false, 80.0f, nullptr },         // no tempo from the host: the knob
+        { "1/16", 0.0, false, 80.0f, "80 ms no bpm" },   // no tempo from the host: the knob, and the note waits
+        { "1/16", 0.0, true, 30.0f, "46 ms no bpm" },    // ...with SMART's frame as the least the wet gets
         { "1/64", 120.0, true, 80.0f, "46 ms min" },     // 31 ms, below SMART's frame at 44.1 kHz
         { "ms", 120.0, true, 30.0f, "46 ms min" },
     };
@@ -112,6 +113,12 @@ TEST_F (PreDelaySyncPanel, TheValueBoxSaysWhatTheWetGets)
         panel.pollProcessor();
         EXPECT_EQ (shownValue (slider), c.shown != nullptr ? juce::String (c.shown) : knobText())
             << c.mode << " at " << c.bpm << " bpm, SMART " << c.smart;
+        // ...whole, in the box beside the chip.
+        for (auto* child : slider.getChildren())
+            if (auto* box = dynamic_cast<juce::Label*> (child))
+                EXPECT_LE (box->getLookAndFeel().getLabelFont (*box).getStringWidthFloat (shownValue (slider)),
+                           static_cast<float> (box->getWidth() - box->getBorderSize().getLeftAndRight()))
+                    << shownValue (slider);
         EXPECT_EQ (panel.getPreDelaySyncBadge().getMode(), *PreDelaySync::modeFromShortName (c.mode));
     }
 }
