@@ -5,10 +5,7 @@
 namespace tarnwell
 {
 
-MixLockButton::MixLockButton() : juce::Button ("Mix lock")
-{
-    setClickingTogglesState (true);
-}
+MixLockButton::MixLockButton() : juce::ToggleButton ("Mix lock") {}
 
 void MixLockButton::paintButton (juce::Graphics& g, bool highlighted, bool)
 {

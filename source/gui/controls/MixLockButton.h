@@ -6,8 +6,9 @@ namespace tarnwell
 {
 
 /** The small padlock beside the DRY / WET caption: closed and lit while the mix is locked, open
-    and dim while it is not. A click toggles it; the owner keeps the lock in the state. */
-class MixLockButton : public juce::Button
+    and dim while it is not. A click toggles it; the owner keeps the lock in the state. A toggle
+    button, so that a screen reader calls it a switch and says whether it is on. */
+class MixLockButton : public juce::ToggleButton
 {
 public:
     MixLockButton();

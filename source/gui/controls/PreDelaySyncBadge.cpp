@@ -1,5 +1,6 @@
 #include "gui/controls/PreDelaySyncBadge.h"
 
+#include "gui/access/DescribedHandler.h"
 #include "gui/look/EmbeddedTypefaces.h"
 #include "gui/look/Palette.h"
 #include "plugin/PreDelaySync.h"
@@ -10,6 +11,20 @@ namespace tarnwell
 PreDelaySyncBadge::PreDelaySyncBadge()
 {
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    setTitle ("Pre-delay sync");
+    setWantsKeyboardFocus (true);
+}
+
+std::unique_ptr<juce::AccessibilityHandler> PreDelaySyncBadge::createAccessibilityHandler()
+{
+    auto open = [this] { showModeMenu(); };
+    return makeDescribedHandler (*this, { juce::AccessibilityRole::comboBox,
+                                          [this] { return PreDelaySync::menuName (mode); },
+                                          juce::AccessibilityActions()
+                                              .addAction (juce::AccessibilityActionType::press, open)
+                                              .addAction (juce::AccessibilityActionType::showMenu, open),
+                                          {},
+                                          {} });
 }
 
 void PreDelaySyncBadge::setMode (int newMode)
@@ -46,7 +61,9 @@ void PreDelaySyncBadge::menuItemChosen (int itemId)
         onModeChosen (chosen);
 }
 
-void PreDelaySyncBadge::mouseDown (const juce::MouseEvent&)
+void PreDelaySyncBadge::mouseDown (const juce::MouseEvent&) { showModeMenu(); }
+
+void PreDelaySyncBadge::showModeMenu()
 {
     juce::Component::SafePointer<PreDelaySyncBadge> self (this);
     createMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this), [self] (int itemId) {

@@ -26,10 +26,16 @@ public:
     /** What the menu does with its result (0 when it was dismissed). */
     void menuItemChosen (int itemId);
 
+    /** Opens the menu of modes under the chip, as a click or Space does. */
+    void showModeMenu();
+
     void paint (juce::Graphics& g) override;
     void mouseDown (const juce::MouseEvent& event) override;
 
 private:
+    // A screen reader meets a box named "Pre-delay sync" holding the mode, which opens its list.
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
     int mode = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PreDelaySyncBadge)

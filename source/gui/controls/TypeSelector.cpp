@@ -1,5 +1,6 @@
 #include "gui/controls/TypeSelector.h"
 
+#include "gui/access/DescribedHandler.h"
 #include "plugin/PluginProcessor.h"
 #include "gui/look/EmbeddedTypefaces.h"
 #include "gui/look/Palette.h"
@@ -25,9 +26,15 @@ TypeSelector::TypeSelector (TarnwellAudioProcessor& owner)
                       [this] (float value)
                       {
                           selectedIndex = juce::jlimit (0, numRows - 1, juce::roundToInt (value));
+                          rows.choiceChanged();
                           repaint();
-                      })
+                      }),
+      rows (*this, juce::StringArray (algorithmNames.data(), static_cast<int> (algorithmNames.size())), [this] { return selectedIndex; },
+            [this] (int row) { typeAttachment.setValueAsCompleteGesture (static_cast<float> (row)); })
 {
+    setTitle ("Algorithm");
+    // The rows are this selector's children in the screen reader's tree.
+    setFocusContainerType (FocusContainerType::focusContainer);
     typeAttachment.sendInitialUpdate();
     setTooltip ("The reverb algorithm. ROOM: early reflections + a dense late tail. PLATE: the classic bright, "
                 "smooth studio plate. SPRING: a dispersive spring tank with that chirpy 'drip'. Switching lets "
@@ -90,6 +97,25 @@ void TypeSelector::clickAt (juce::Point<float> position)
 void TypeSelector::mouseMove (const juce::MouseEvent& event) { hoverAt (event.position); }
 void TypeSelector::mouseExit (const juce::MouseEvent&) { clearHover(); }
 void TypeSelector::mouseDown (const juce::MouseEvent& event) { clickAt (event.position); }
+
+bool TypeSelector::keyPressed (const juce::KeyPress& key) { return rows.keyPressed (key); }
+
+std::unique_ptr<juce::AccessibilityHandler> TypeSelector::createAccessibilityHandler()
+{
+    return makeDescribedHandler (*this, { juce::AccessibilityRole::group,
+                                          [this] { return juce::String (algorithmNames[static_cast<size_t> (selectedIndex)]); },
+                                          {},
+                                          {},
+                                          {} });
+}
+
+void TypeSelector::resized()
+{
+    const float rh = rowHeight();
+    for (int row = 0; row < numRows; ++row)
+        rows.setRowBounds (row, juce::Rectangle<float> (0.0f, (rh + rowGap) * static_cast<float> (row), static_cast<float> (getWidth()), rh)
+                                    .getSmallestIntegerContainer());
+}
 
 void TypeSelector::paint (juce::Graphics& g)
 {

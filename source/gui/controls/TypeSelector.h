@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/access/ChoiceRows.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 class TarnwellAudioProcessor;
@@ -34,9 +36,16 @@ public:
     void mouseMove (const juce::MouseEvent& event) override;
     void mouseExit (const juce::MouseEvent& event) override;
     void mouseDown (const juce::MouseEvent& event) override;
+    bool keyPressed (const juce::KeyPress& key) override;
     void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    /** The rows as the keyboard and a screen reader reach them. */
+    ChoiceRows& getRows() noexcept { return rows; }
 
 private:
+    // A screen reader meets a group named "Algorithm" whose value is the chosen row.
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
     float rowHeight() const noexcept;
     void paintRow (juce::Graphics& g, int row);
 
@@ -45,6 +54,7 @@ private:
     int selectedIndex = 1;
     int hoveredIndex = -1;
     int activeMask = 0;
+    ChoiceRows rows;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TypeSelector)
 };

@@ -1,5 +1,7 @@
 #include "gui/displays/EqResponseView.h"
 
+#include "gui/access/DescribedHandler.h"
+#include "gui/access/DisplayTexts.h"
 #include "plugin/PluginProcessor.h"
 #include "dsp/core/Constants.h"
 #include "gui/look/Palette.h"
@@ -91,6 +93,18 @@ void EqResponseView::paint (juce::Graphics& g)
 
     g.setColour (Palette::accent);
     g.strokePath (curve, juce::PathStrokeType (1.8f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+}
+
+std::unique_ptr<juce::AccessibilityHandler> EqResponseView::createAccessibilityHandler()
+{
+    return makeDescribedHandler (*this, { juce::AccessibilityRole::staticText,
+                                          [this]
+                                          {
+                                              auto& tree = processor.getParameterTree();
+                                              return spoken::eqResponse (tree.getParameter (ids::lowCut)->getCurrentValueAsText(),
+                                                                         tree.getParameter (ids::highCut)->getCurrentValueAsText());
+                                          },
+                                          {}, {}, {} });
 }
 
 } // namespace tarnwell

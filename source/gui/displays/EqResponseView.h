@@ -25,6 +25,8 @@ public:
     void paint (juce::Graphics& g) override;
 
 private:
+    // A screen reader reads what the display shows as a short text.
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
     TarnwellAudioProcessor& processor;
     float shownLowCut = -1.0f;
     float shownHighCut = -1.0f;

@@ -1,10 +1,13 @@
 #include "gui/displays/HarmonicScope.h"
 
+#include "gui/access/DescribedHandler.h"
+#include "gui/access/DisplayTexts.h"
 #include "plugin/PluginProcessor.h"
 #include "gui/look/EmbeddedTypefaces.h"
 #include "gui/look/Palette.h"
 #include "gui/look/PanelDrawing.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tarnwell
@@ -311,6 +314,17 @@ void HarmonicScope::paintLegend (juce::Graphics& g) const
                     juce::Justification::centredLeft, true);
         x += textWidth + 13.0f + 16.0f;
     }
+}
+
+std::unique_ptr<juce::AccessibilityHandler> HarmonicScope::createAccessibilityHandler()
+{
+    return makeDescribedHandler (*this, { juce::AccessibilityRole::staticText,
+                                          [this]
+                                          {
+                                              const float deepest = *std::min_element (smoothedRemovedDb.begin(), smoothedRemovedDb.end());
+                                              return spoken::harmonicScope (snapshotCopy.numPartials, deepest);
+                                          },
+                                          {}, {}, {} });
 }
 
 } // namespace tarnwell

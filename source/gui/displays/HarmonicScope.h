@@ -34,6 +34,8 @@ public:
     void paint (juce::Graphics& g) override;
 
 private:
+    // A screen reader reads what the display shows as a short text.
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
     struct Plot;
     Plot makePlot() const;
     ScopeFrameShapes makeShapes (const Plot& plot) const;

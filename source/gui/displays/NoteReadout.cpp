@@ -1,5 +1,7 @@
 #include "gui/displays/NoteReadout.h"
 
+#include "gui/access/DescribedHandler.h"
+#include "gui/access/DisplayTexts.h"
 #include "gui/look/EmbeddedTypefaces.h"
 #include "gui/look/Palette.h"
 #include "gui/look/PanelDrawing.h"
@@ -138,6 +140,13 @@ void NoteReadout::paint (juce::Graphics& g)
         g.setColour (shown.cutDb < clashShownAboveDb ? Palette::pink : withAlphaByte (Palette::ink, 204));
     g.setFont (boldFont (17.0f));
     g.drawText (shown.cutText, cut, juce::Justification::centredRight, true);
+}
+
+std::unique_ptr<juce::AccessibilityHandler> NoteReadout::createAccessibilityHandler()
+{
+    return makeDescribedHandler (*this, { juce::AccessibilityRole::staticText,
+                                          [this] { return spoken::noteReadout (shown.noteText, shown.hasPitch, shown.smartOn, shown.cutDb); },
+                                          {}, {}, {} });
 }
 
 } // namespace tarnwell

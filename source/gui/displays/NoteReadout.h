@@ -45,6 +45,8 @@ public:
     void paint (juce::Graphics& g) override;
 
 private:
+    // A screen reader reads what the display shows as a short text.
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
     /** The parts of an analysis copy that the reading is made from. */
     struct Inputs
     {

@@ -1,5 +1,7 @@
 #include "gui/displays/StereoMeter.h"
 
+#include "gui/access/DescribedHandler.h"
+#include "gui/access/DisplayTexts.h"
 #include "plugin/PluginProcessor.h"
 #include "dsp/core/Constants.h"
 #include "gui/look/Palette.h"
@@ -96,6 +98,13 @@ void StereoMeter::paint (juce::Graphics& g)
             g.fillRoundedRectangle (x, h - 2.0f - static_cast<float> (i + 1) * pitch, barWidth, pitch - 2.0f, 1.0f);
         }
     }
+}
+
+std::unique_ptr<juce::AccessibilityHandler> StereoMeter::createAccessibilityHandler()
+{
+    return makeDescribedHandler (*this, { juce::AccessibilityRole::staticText,
+                                          [this] { return spoken::outputMeter (processor.meterLeft.load(), processor.meterRight.load()); },
+                                          {}, {}, {} });
 }
 
 } // namespace tarnwell

@@ -33,6 +33,8 @@ public:
     void paint (juce::Graphics& g) override;
 
 private:
+    // A screen reader reads what the display shows as a short text.
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
     std::array<int, 2> currentLitSegments() const noexcept;
     /** The rows of segments first to end - 1, across both bars. */
     juce::Rectangle<int> segmentRows (int first, int end) const;

@@ -1,5 +1,7 @@
 #include "gui/displays/TailView.h"
 
+#include "gui/access/DescribedHandler.h"
+#include "gui/access/DisplayTexts.h"
 #include "plugin/PluginProcessor.h"
 #include "dsp/core/Constants.h"
 #include "gui/look/EmbeddedTypefaces.h"
@@ -322,6 +324,19 @@ void TailView::paintEarlyStructure (juce::Graphics& g, const Plot& plot, int typ
             mark (t, db, 1.5f);
         }
     }
+}
+
+std::unique_ptr<juce::AccessibilityHandler> TailView::createAccessibilityHandler()
+{
+    return makeDescribedHandler (*this, { juce::AccessibilityRole::staticText,
+                                          [this]
+                                          {
+                                              // As the labels read: the effective pre-delay, flagged when SMART's frame holds it up.
+                                              const float preMs = shownValues[1];
+                                              const bool smartMinimum = shownValues[7] > 0.5f && preMs > shownValues[6] + 0.5f;
+                                              return spoken::tailView (preMs, smartMinimum, juce::jmax (shownValues[2], 0.2f));
+                                          },
+                                          {}, {}, {} });
 }
 
 } // namespace tarnwell

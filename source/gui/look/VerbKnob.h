@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/access/KnobSlider.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -21,7 +23,7 @@ public:
     /** Shows note in the value box instead of the value; an empty note shows the value again. */
     void setValueNote (const juce::String& note);
 
-    juce::Slider slider;
+    KnobSlider slider;
     juce::Label label;
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
     juce::String valueNote;

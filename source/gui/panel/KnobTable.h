@@ -12,6 +12,7 @@ struct KnobText
 {
     const char* parameterId;
     const char* caption;
+    const char* title;   // the caption as a screen reader says it, in words
     float captionHeight;
     const char* tooltip;
 };
@@ -21,5 +22,6 @@ extern const std::array<KnobText, layout::numKnobs> knobTexts;
 /** The character knob's caption and tooltip per algorithm (0 Room, 1 Plate, 2 Spring). */
 extern const std::array<const char*, 3> characterCaptions;
 extern const std::array<const char*, 3> characterTooltips;
+extern const std::array<const char*, 3> characterTitles;
 
 } // namespace tarnwell

@@ -39,6 +39,7 @@ TarnwellAudioProcessorEditor::TarnwellAudioProcessorEditor (TarnwellAudioProcess
     createMixLockButton();
     // Clicks anywhere on the panel give it the focus, so that the undo keys reach it.
     setWantsKeyboardFocus (true);
+    accessibility = std::make_unique<PanelAccessibility> (*this, readingOrder());
 
     textureImage = makeTextureImage (layout::panelWidth, layout::panelHeight, 2.0f, 5151);
     titleImage = makeTitleImage ("TARNWELL", markerFont (62.0f), Palette::accent, layout::logo.getWidth(),
@@ -271,6 +272,7 @@ void TarnwellAudioProcessorEditor::timerCallback()
     feedEqView();
     meter.refreshLevels();
     showEditState();
+    announceChanges();
 }
 
 void TarnwellAudioProcessorEditor::showCharacterForType (int type)
@@ -282,6 +284,7 @@ void TarnwellAudioProcessorEditor::showCharacterForType (int type)
     const juce::String caption (characterCaptions[static_cast<size_t> (type)]);
     if (knob.label.getText() != caption)
         knob.label.setText (caption, juce::dontSendNotification);
+    knob.slider.setTitle (characterTitles[static_cast<size_t> (type)]);
     const juce::String tooltip (characterTooltips[static_cast<size_t> (type)]);
     if (knob.slider.getTooltip() != tooltip)
         knob.slider.setTooltip (tooltip);

@@ -2,6 +2,8 @@
 
 #include "plugin/Parameters.h"
 #include "plugin/PreDelaySync.h"
+#include "gui/access/PanelAccessibility.h"
+#include "gui/access/TitledComboBox.h"
 #include "gui/controls/DonateButton.h"
 #include "gui/controls/MixLockButton.h"
 #include "gui/controls/SoundSlotButtons.h"
@@ -65,6 +67,11 @@ public:
     /** One poll of the processor, as the timer runs it. */
     void pollProcessor() { timerCallback(); }
 
+    /** Tab and a screen reader take the controls in the panel's reading order. */
+    std::unique_ptr<juce::ComponentTraverser> createFocusTraverser() override;
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
+    tarnwell::PanelAccessibility& getAccessibility() noexcept { return *accessibility; }
+
 private:
     /** What one tick reads once and hands to every step. */
     struct TickInputs
@@ -79,6 +86,10 @@ private:
 
     void timerCallback() override;
     TickInputs readTickInputs() const;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+    /** Every control and display with its spoken title, header first, then panel by panel. */
+    tarnwell::ReadingOrder readingOrder();
+    void announceChanges();
     void showCharacterForType (int type);
     void showTypeInSpaceHeader (int type);
     void showPreDelayInUse (const TickInputs& inputs);
@@ -104,7 +115,7 @@ private:
     TarnwellAudioProcessor& processor;
     juce::TooltipWindow tooltipWindow { this, 500 };
     juce::Image textureImage, titleImage;
-    juce::ComboBox bankBox, presetBox, zoomBox;
+    tarnwell::TitledComboBox bankBox, presetBox, zoomBox;
     juce::TextButton prevButton, nextButton, saveButton, loadButton, deleteButton;
     juce::Label presetLabel, zoomLabel;
     tarnwell::DonateButton donateButton;
@@ -130,6 +141,8 @@ private:
     tarnwell::MixLockButton mixLockButton;
     // After the knobs, so that it lies on top of the pre-delay's value box.
     tarnwell::PreDelaySyncBadge preDelaySyncBadge;
+    // Last: it sets up the controls above and lets go of them first.
+    std::unique_ptr<tarnwell::PanelAccessibility> accessibility;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TarnwellAudioProcessorEditor)
 };
