@@ -4,6 +4,11 @@
 #include "gui/look/EmbeddedTypefaces.h"
 #include "gui/look/Palette.h"
 
+#if JUCE_LINUX || JUCE_BSD
+ #include <sys/wait.h>
+ #include <unistd.h>
+#endif
+
 namespace tarnwell
 {
 
@@ -24,7 +29,27 @@ void DonateButton::setPageOpener (PageOpener opener)
 
 void DonateButton::openInDefaultBrowser (const juce::URL& page)
 {
+#if JUCE_LINUX || JUCE_BSD
+    // JUCE forks the opener and never waits for it, so once it ends (at once, when no browser
+    // starts) it stays in the host as a zombie. Here a go-between forks the opener and ends at
+    // once, and is waited for; the opener then belongs to init, which reaps it.
+    const auto address = page.toString (true).quoted ('\'');
+    const auto command = "xdg-open " + address + " || x-www-browser " + address + " || firefox " + address;
+    const char* const argv[] = { "/bin/sh", "-c", command.toRawUTF8(), nullptr };
+    if (const auto goBetween = fork(); goBetween == 0)
+    {
+        setsid();
+        if (fork() == 0)
+            execve (argv[0], const_cast<char**> (argv), environ);
+        _exit (0);
+    }
+    else if (goBetween > 0)
+    {
+        waitpid (goBetween, nullptr, 0);
+    }
+#else
     page.launchInDefaultBrowser();
+#endif
 }
 
 juce::Path makeCupIcon()

@@ -176,9 +176,15 @@ void TailView::paintStatic (juce::Graphics& g) const
     paintDecay (g, plot, t0, startDb, decay);
     // Damping makes the highs die sooner; with it nearly off there is no separate line to show.
     const double highsFraction = juce::jlimit (0.15, 1.0, std::pow (damping / 16000.0, 0.75));
-    if (highsFraction < 0.97)
+    const bool showHighs = highsFraction < 0.97;
+    highsLabelArea = {};
+    if (showHighs)
         paintHighs (g, plot, t0, startDb, highsFraction * decay);
     paintEarlyStructure (g, plot, type);
+    // After the early structure, on a patch of the screen's own ground: SPRING's echo bars reach
+    // up through the place where the label sits.
+    if (showHighs)
+        paintHighsLabel (g, plot, t0, startDb, highsFraction * decay);
 
     g.setFont (boldFont (11.5f));
     g.setColour (smartMinimum ? Palette::cyan : withAlphaByte (Palette::ink, 217));
@@ -266,15 +272,20 @@ void TailView::paintHighs (juce::Graphics& g, const Plot& plot, double startSeco
     const float dashes[] { 4.0f, 3.0f };
     juce::PathStrokeType (1.2f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt)
         .createDashedStroke (dashed, fall, dashes, 2);
-    const auto colour = withAlphaByte (Palette::cyan, 178);
-    g.setColour (colour);
+    g.setColour (withAlphaByte (Palette::cyan, 178));
     g.fillPath (dashed);
+}
 
+void TailView::paintHighsLabel (juce::Graphics& g, const Plot& plot, double startSeconds, float startDb, double highsSeconds) const
+{
     g.setFont (stencilFont (8.5f));
-    g.drawText ("HIGHS",
-                juce::Rectangle<float> (plot.x (startSeconds + 0.7 * highsSeconds) - 58.0f, plot.y (startDb - 42.0f) - 6.0f,
-                                        50.0f, 11.0f),
-                juce::Justification::centredRight, true);
+    const juce::Rectangle<float> area (plot.x (startSeconds + 0.7 * highsSeconds) - 58.0f, plot.y (startDb - 42.0f) - 6.0f, 50.0f, 11.0f);
+    const float textWidth = g.getCurrentFont().getStringWidthFloat ("HIGHS");
+    highsLabelArea = area.withLeft (area.getRight() - textWidth - 4.0f).withTrimmedRight (-2.0f);
+    g.setColour (Palette::background);
+    g.fillRoundedRectangle (highsLabelArea, 2.0f);
+    g.setColour (withAlphaByte (Palette::cyan, 178));
+    g.drawText ("HIGHS", area, juce::Justification::centredRight, true);
 }
 
 void TailView::paintEarlyStructure (juce::Graphics& g, const Plot& plot, int type) const

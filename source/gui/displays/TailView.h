@@ -31,6 +31,8 @@ public:
 
     const Values& getShownValues() const noexcept { return shownValues; }
     float getLevelDb() const noexcept { return levelDb; }
+    /** Where the last paint put the "HIGHS" label and its ground; empty when it showed none. */
+    juce::Rectangle<float> getHighsLabelArea() const noexcept { return highsLabelArea; }
 
     void paint (juce::Graphics& g) override;
 
@@ -45,12 +47,14 @@ private:
     void paintTimeTicks (juce::Graphics& g, const Plot& plot) const;
     void paintDecay (juce::Graphics& g, const Plot& plot, double startSeconds, float startDb, double decaySeconds) const;
     void paintHighs (juce::Graphics& g, const Plot& plot, double startSeconds, float startDb, double decaySeconds) const;
+    void paintHighsLabel (juce::Graphics& g, const Plot& plot, double startSeconds, float startDb, double highsSeconds) const;
     void paintEarlyStructure (juce::Graphics& g, const Plot& plot, int type) const;
 
     [[maybe_unused]] TarnwellAudioProcessor& processor;
     Values shownValues {};
     float levelDb = -90.0f;
     CachedBackdrop backdrop;   // everything but the wet level bar, painted again when a value changes
+    mutable juce::Rectangle<float> highsLabelArea;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TailView)
 };

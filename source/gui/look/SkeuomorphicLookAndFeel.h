@@ -20,6 +20,9 @@ public:
 
     juce::Font getAlertWindowTitleFont() override;
     juce::Font getAlertWindowMessageFont() override;
+    /** JUCE draws the icon half off the window's corner, under the title: here it is a whole badge
+        in the column JUCE keeps free for it. */
+    void drawAlertBox (juce::Graphics&, juce::AlertWindow&, const juce::Rectangle<int>& textArea, juce::TextLayout&) override;
 
     juce::Font getPopupMenuFont() override;
 

@@ -45,9 +45,15 @@ void PresetDialogWindows::askForText (const juce::String& title, const juce::Str
     window->enterModalState (true,
                              juce::ModalCallbackFunction::create ([safeWindow, onAnswer = std::move (onAnswer)] (int result) {
                                  if (result != confirmResult || safeWindow == nullptr)
+                                 {
                                      onAnswer (std::nullopt);
-                                 else
-                                     onAnswer (safeWindow->getTextEditorContents (textFieldName));
+                                     return;
+                                 }
+                                 // The answer may open the next question (Replace?): this one is
+                                 // gone from the screen before that one shows.
+                                 const auto text = safeWindow->getTextEditorContents (textFieldName);
+                                 safeWindow->setVisible (false);
+                                 onAnswer (text);
                              }),
                              true);
 }

@@ -7,6 +7,8 @@
 #include "gui/controls/TypeSelector.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <sys/wait.h>
 
 namespace
 {
@@ -253,6 +255,26 @@ TEST_F (DonateButtonTest, OpensTheDonationPageThroughItsOpener)
     ASSERT_EQ (opened.size(), 1);
     EXPECT_EQ (opened[0], juce::String (tarnwell::donationPageAddress));
     EXPECT_TRUE (juce::URL (tarnwell::donationPageAddress).isWellFormed());
+}
+
+TEST_F (DonateButtonTest, OpeningThePageWhereNoBrowserStartsLeavesNoProcessBehind)
+{
+    // No opener on the path, so whatever is launched ends at once: a host must not be left with a
+    // finished child it never reaps.
+    while (waitpid (-1, nullptr, WNOHANG) > 0) {}
+    const auto emptyFolder = juce::File::createTempFile ("no-browsers");
+    ASSERT_TRUE (emptyFolder.createDirectory());
+    const juce::String oldPath (std::getenv ("PATH"));
+    ::setenv ("PATH", emptyFolder.getFullPathName().toRawUTF8(), 1);
+    tarnwell::DonateButton::openInDefaultBrowser (juce::URL (tarnwell::donationPageAddress));
+    ::setenv ("PATH", oldPath.toRawUTF8(), 1);
+    emptyFolder.deleteRecursively();
+
+    juce::Thread::sleep (300);
+    int leftBehind = 0;
+    while (waitpid (-1, nullptr, WNOHANG) > 0)
+        ++leftBehind;
+    EXPECT_EQ (leftBehind, 0);
 }
 
 TEST_F (DonateButtonTest, DrawsTheCupAndTheTextOnTheViolet)

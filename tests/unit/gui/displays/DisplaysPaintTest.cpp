@@ -93,6 +93,26 @@ TEST_F (TailViewTest, TheHighsLineShowsOnlyWhileDampingShortensThem)
     }
 }
 
+TEST_F (TailViewTest, TheHighsLabelStaysReadableOverEveryAlgorithmsEarlyStructure)
+{
+    // SPRING's echo bars reach up through where the label sits: nothing of them may show in it,
+    // only the label's cyan on its dark ground.
+    for (const float type : { 0.0f, 1.0f, 2.0f })
+    {
+        SCOPED_TRACE (type);
+        TailSettings settings;
+        settings.type = type;
+        tarnwell::TailView view (processor);
+        view.setSize (tailWidth, tailHeight);
+        view.setShownValues (settings.values(), -66.0f);
+        const auto image = render (view);
+        const auto label = view.getHighsLabelArea().reduced (1.0f).getSmallestIntegerContainer();
+        ASSERT_FALSE (label.isEmpty());
+        EXPECT_GT (count (image, label, isCyan), 10);
+        EXPECT_EQ (count (image, label, [] (juce::Colour c) { return ! isCyan (c) && brightness (c) > 200; }), 0);
+    }
+}
+
 TEST_F (TailViewTest, TimeTicksAtTwentySecondsKeepThirtyPixelsApart)
 {
     TailSettings settings;

@@ -2,6 +2,7 @@
 
 #include "MessageLoop.h"
 #include "gui/presets/PresetDialogWindows.h"
+#include "gui/look/SkeuomorphicLookAndFeel.h"
 
 using presetbartest::PresetBarTest;
 
@@ -128,4 +129,39 @@ TEST_F (PresetBarWindows, WindowAnsweredAfterTheEditorClosedDoesNothing)
     press (*question, "Delete");
 
     EXPECT_EQ (everythingUnderRoot(), files);
+}
+
+TEST_F (PresetBarWindows, TheReplaceQuestionShowsAloneWithItsBadgeWhole)
+{
+    // The panel's own look, as the editor gives it.
+    tarnwell::SkeuomorphicLookAndFeel panelLook;
+    owner.setLookAndFeel (&panelLook);
+    addUserPreset ("Lead", 0.3f);
+
+    widgets->saveButton.onClick();
+    juce::Component::SafePointer<juce::AlertWindow> nameWindow (openWindow());
+    ASSERT_NE (nameWindow, nullptr);
+    nameWindow->getTextEditor ("name")->setText ("Lead");
+    nameWindow->triggerButtonClick ("Save");
+    ASSERT_TRUE (messageloop::runUntil ([&] { return openWindow() != nullptr && openWindow() != nameWindow.getComponent(); }));
+    EXPECT_TRUE (nameWindow == nullptr || ! nameWindow->isVisible());
+
+    auto* question = openWindow();
+    ASSERT_EQ (question->getAlertType(), juce::MessageBoxIconType::QuestionIcon);
+    const auto image = question->createComponentSnapshot (question->getLocalBounds());
+    const auto ground = question->findColour (juce::AlertWindow::backgroundColourId);
+
+    // The badge: whatever is drawn in the column left of the text, inside the window's frame.
+    juce::Rectangle<int> badge;
+    for (int y = 3; y < juce::jmin (image.getHeight() - 3, 110); ++y)
+        for (int x = 3; x < 76; ++x)
+            if (guitest::channelDistance (image.getPixelAt (x, y), ground) > 40)
+                badge = badge.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : badge.getUnion ({ x, y, 1, 1 });
+    ASSERT_FALSE (badge.isEmpty());
+    EXPECT_GE (badge.getX(), 8) << badge.toString();
+    EXPECT_GE (badge.getY(), 8) << badge.toString();
+    EXPECT_GE (badge.getWidth(), 30) << badge.toString();
+
+    press (*question, "Cancel");
+    owner.setLookAndFeel (lookAndFeel.get());
 }
