@@ -138,6 +138,30 @@ TEST_F (CompareAndUndoPanel, AKnobDragIsOneStepThatTheArrowsAndTheKeysTakeBack)
     EXPECT_FALSE (input->press (juce::KeyPress ('y', juce::ModifierKeys::commandModifier, 0)));
 }
 
+TEST_F (CompareAndUndoPanel, AScrollOverAKnobIsOneStep)
+{
+    // JUCE makes every wheel event a gesture: a trackpad flick must not fill the history.
+    auto& s = slider (layout::decayKnob);
+    const float before = valueOf (ids::decay);
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const auto centre = s.getLocalBounds().getCentre().toFloat();
+    const auto start = juce::Time::getCurrentTime();
+    juce::MouseWheelDetails wheel {};
+    wheel.deltaY = 0.05f;
+    for (int notch = 0; notch < 12; ++notch)
+    {
+        // Events a few ms apart, each with its own time (JUCE drops a repeated one).
+        const auto when = start + juce::RelativeTime::milliseconds (notch * 8);
+        s.mouseWheelMove (juce::MouseEvent (source, centre, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &s, &s, when, centre, when, 0, false), wheel);
+    }
+    ASSERT_GT (valueOf (ids::decay), before);
+
+    auto& history = processor.getEditHistory();
+    history.undo();
+    EXPECT_FLOAT_EQ (valueOf (ids::decay), before);
+    EXPECT_FALSE (history.canUndo());
+}
+
 TEST_F (CompareAndUndoPanel, HostAutomationAndLoadingNothingLeaveTheHistoryAlone)
 {
     guitest::setParameter (processor, ids::decay, 7.0f);
