@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Tests the Windows module that scripts/build-windows.sh made:
 #   - the file itself: a stripped 64-bit DLL in the VST3 bundle layout, exporting exactly
-#     GetPluginFactory, InitDll and ExitDll, importing only Windows system DLLs;
+#     GetPluginFactory, InitDll and ExitDll, importing only Windows system DLLs, and holding
+#     JUCE's UI Automation bridge for screen readers;
 #   - the module at work: tests/windows/ is a small VST3 host, built here with MinGW and
 #     run under Wine, that loads the module, processes, saves and restores state, reads
 #     the parameters and the version resource, and unloads it.
@@ -57,6 +58,12 @@ check "module has no debug sections" test -z "$debug_sections"
 check "exports are exactly ExitDll GetPluginFactory InitDll" test "$exports" = "ExitDll GetPluginFactory InitDll "
 foreign_imports="$(grep -E '^(lib|zlib)' <<<"$imports")"
 check "no MinGW runtime or third-party DLL is imported" test -z "$foreign_imports"
+# A screen reader on Windows reads the editor through JUCE's UI Automation bridge, which loads
+# UIAutomationCore.dll when a client first asks the window for its elements; no Wine run shows
+# that, so the module is checked for the bridge and for the panel's own accessible names.
+module_strings="$("$TRIPLE-strings" "$MODULE")"
+check "module carries JUCE's UI Automation bridge" grep -q UiaReturnRawElementProvider <<<"$module_strings"
+check "module carries the panel's accessible names" grep -q "Pre-delay sync" <<<"$module_strings"
 
 # --- The test host ---------------------------------------------------------------------
 SDK=/usr/share/juce/modules/juce_audio_processors/format_types/VST3_SDK
