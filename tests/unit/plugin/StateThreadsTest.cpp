@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -64,9 +65,21 @@ TEST (StateThreads, AHostSavingAndRestoringOnAWorkerNeverMeetsAHalfChangedTree)
         }
     }
 
+    // A host takes its time over each notification (it records automation, redraws), so a load or
+    // an undo spans many of its saves.
+    struct SlowHost : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override
+        {
+            std::this_thread::sleep_for (std::chrono::microseconds (40));
+        }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    } host;
+    processor.addListener (&host);
+
     std::atomic<bool> editing { true };
     std::vector<juce::MemoryBlock> saved;
-    std::thread host ([&] {
+    std::thread hostThread ([&] {
         for (int round = 0; editing.load() || round < 20; ++round)
         {
             juce::MemoryBlock chunk;
@@ -83,7 +96,7 @@ TEST (StateThreads, AHostSavingAndRestoringOnAWorkerNeverMeetsAHalfChangedTree)
     });
 
     // The message thread, as a user clicks through the editor and its poll reads what it shows.
-    for (int click = 0; click < 600; ++click)
+    for (int click = 0; click < 1200; ++click)
     {
         switch (click % 8)
         {
@@ -102,7 +115,8 @@ TEST (StateThreads, AHostSavingAndRestoringOnAWorkerNeverMeetsAHalfChangedTree)
         (void) history.canUndo();
     }
     editing.store (false);
-    host.join();
+    hostThread.join();
+    processor.removeListener (&host);
 
     ASSERT_GE (saved.size(), 20u);
     for (size_t i = 0; i < saved.size(); ++i)
