@@ -15,11 +15,13 @@ namespace
 class FocusMarkTest : public guitest::LiveEditor
 {
 protected:
-    /** How close the band just above a control comes to the ring's colour, at a zoom:
-        the smallest channel distance of any of its pixels. */
-    int closestToRing (juce::Rectangle<int> control, float scale)
+    /** How close the band just above a control comes to the ring's colour with the window at
+        a zoom: the smallest channel distance of any of its pixels. */
+    int closestToRing (juce::Rectangle<int> control, int zoomPercent)
     {
-        const auto image = guitest::paintToImage (panel(), scale);
+        window->setZoomPercent (zoomPercent);
+        const auto image = guitest::paintToImage (*window);
+        const float scale = static_cast<float> (zoomPercent) / 100.0f;
         const auto ring = FocusMark::ringAround (control);
         const auto band = juce::Rectangle<float> (ring.getX() + 8.0f, ring.getY() - 2.0f, ring.getWidth() - 16.0f, 4.0f)
                               .transformedBy (juce::AffineTransform::scale (scale))
@@ -32,21 +34,22 @@ protected:
     }
 };
 
-// Anti-aliasing blends the 1.6-pixel line at 100 %; at 200 % it covers whole pixels.
+// Anti-aliasing blends the 1.6-pixel line with the glow under it at 100 % (0.8 pixels at 50 %);
+// at 200 % it covers whole pixels.
 constexpr int ringTolerance = 40;
 } // namespace
 
 TEST_F (FocusMarkTest, TabRingsTheFocusedKnobAtEveryZoom)
 {
     const auto decay = layout::knobs[layout::decayKnob];
-    for (const float scale : { 1.0f, 2.0f })
-        EXPECT_GT (closestToRing (decay, scale), ringTolerance) << "no ring before the keyboard is used, zoom " << scale;
+    for (const int zoom : { 100, 200 })
+        EXPECT_GT (closestToRing (decay, zoom), ringTolerance) << "no ring before the keyboard is used, zoom " << zoom;
 
     tabTo ("Decay");
     settle();
     EXPECT_EQ (panel().getAccessibility().getFocusMark().getMarkedArea(), decay) << "the whole knob, caption to value box";
-    for (const float scale : { 1.0f, 2.0f })
-        EXPECT_LE (closestToRing (decay, scale), ringTolerance) << "zoom " << scale;
+    for (const int zoom : { 50, 100, 200 })
+        EXPECT_LE (closestToRing (decay, zoom), ringTolerance) << "zoom " << zoom;
 }
 
 TEST_F (FocusMarkTest, TheRingFollowsTabAndRingsASelectorRowAlone)
@@ -55,7 +58,7 @@ TEST_F (FocusMarkTest, TheRingFollowsTabAndRingsASelectorRowAlone)
     settle();
     const auto row = panel().getLocalArea (&panel().getTypeSelector(), panel().getTypeSelector().getRows().getRow (1).getBounds());
     EXPECT_EQ (panel().getAccessibility().getFocusMark().getMarkedArea(), row);
-    EXPECT_LE (closestToRing (row, 2.0f), ringTolerance);
+    EXPECT_LE (closestToRing (row, 200), ringTolerance);
 
     press (KeyPress::tabKey);
     settle();
@@ -69,7 +72,7 @@ TEST_F (FocusMarkTest, AMouseClickPutsTheRingAway)
     input->clickCentre (panel().getSmartSwitch());
     settle();
     EXPECT_TRUE (panel().getAccessibility().getFocusMark().getMarkedArea().isEmpty());
-    EXPECT_GT (closestToRing (layout::smartSwitch, 1.0f), ringTolerance);
+    EXPECT_GT (closestToRing (layout::smartSwitch, 100), ringTolerance);
 
     press (KeyPress::tabKey);
     settle();
