@@ -1,5 +1,7 @@
-// Writes the whole editor, as a host would show it, to PNG files at 100 % and 200 %:
-//   tarnwell-editor-shot [folder]     ->  folder/editor-100.png, folder/editor-200.png
+// Writes the whole editor, as a host would show it, to PNG files at 100 % and 200 %, then again
+// with the keyboard's focus ring on DECAY, as after Tab:
+//   tarnwell-editor-shot [folder]     ->  folder/editor-100.png, folder/editor-200.png,
+//                                         folder/editor-focus-100.png, folder/editor-focus-200.png
 
 #include "EditorImages.h"
 
@@ -16,12 +18,24 @@ int main (int argc, char** argv)
     TarnwellAudioProcessor processor;
     tarnwell::ZoomableEditor window (processor, std::make_unique<TarnwellAudioProcessorEditor> (processor),
                                      editorimages::largeScreen());
-    for (const int percent : { 100, 200 })
-    {
-        window.setZoomPercent (percent);
-        const auto file = folder.getChildFile ("editor-" + juce::String (percent) + ".png");
-        if (! editorimages::writePng (editorimages::paintWindow (window), file))
-            return 1;
-    }
-    return 0;
+    const auto writeShots = [&] (const juce::String& name) {
+        for (const int percent : { 100, 200 })
+        {
+            window.setZoomPercent (percent);
+            const auto file = folder.getChildFile (name + "-" + juce::String (percent) + ".png");
+            if (! editorimages::writePng (editorimages::paintWindow (window), file))
+                return false;
+        }
+        return true;
+    };
+    if (! writeShots ("editor"))
+        return 1;
+
+    // The window is never on screen here, so the ring is pointed at the knob rather than
+    // following a real focus.
+    auto& panel = static_cast<TarnwellAudioProcessorEditor&> (*window.getContent());
+    auto& focusMark = panel.getAccessibility().getFocusMark();
+    focusMark.keyboardNavigationUsed();
+    focusMark.follow (&panel.getKnob (tarnwell::layout::decayKnob)->slider);
+    return writeShots ("editor-focus") ? 0 : 1;
 }
