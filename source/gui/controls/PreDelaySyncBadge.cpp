@@ -33,6 +33,9 @@ void PreDelaySyncBadge::setMode (int newMode)
         return;
     mode = newMode;
     repaint();
+    // A screen reader on the chip hears the mode it now holds.
+    if (auto* handler = getAccessibilityHandler())
+        handler->notifyAccessibilityEvent (juce::AccessibilityEvent::valueChanged);
 }
 
 juce::PopupMenu PreDelaySyncBadge::createMenu() const
