@@ -40,11 +40,13 @@ EditHistory::~EditHistory()
 
 void EditHistory::parameterGestureChanged (int parameterIndex, bool gestureIsStarting)
 {
-    // Only the editor's controls start gestures, on the message thread.
+    // Only the editor's controls start gestures, on the message thread. JUCE calls this holding
+    // the parameter's listener lock, which a host's restore takes under the state lock: taking
+    // the state lock here could deadlock, so the gesture is only noted, and made a step by
+    // whatever next asks the history (or at once from the message loop).
     const int index = soundIndexOf (parameters, parameterIndex);
     if (index < 0 || applying)
         return;
-    catchUpWithRestores();
 
     const auto i = static_cast<size_t> (index);
     const float value = parameters.getParameter (parameterIds[i])->getValue();
@@ -59,18 +61,33 @@ void EditHistory::parameterGestureChanged (int parameterIndex, bool gestureIsSta
     if (! gesturesOpen.test (i))
         return;
     gesturesOpen.reset (i);
+    endedGestures.push_back ({ index, gestureStartValues[i], value, gestureStartMs[i], clockMs() });
+    triggerAsyncUpdate();
+}
 
-    const juce::ScopedLock stateLocked (stateLock);
-    Step step;
-    step.after = SoundSettings::capture (parameters);
-    step.before = step.after;
-    step.before.values[i] = gestureStartValues[i];
-    step.gestureParameter = index;
-    step.gestureEndMs = clockMs();
-    if (mergeIntoLastGesture (step, gestureStartMs[i]) || value == gestureStartValues[i])
-        return;
-    markEdited (step);
-    push (std::move (step));
+void EditHistory::takeEndedGestures()
+{
+    for (const auto& ended : std::exchange (endedGestures, {}))
+    {
+        const auto i = static_cast<size_t> (ended.index);
+        Step step;
+        step.after = SoundSettings::capture (parameters);
+        step.after.values[i] = ended.endValue;
+        step.before = step.after;
+        step.before.values[i] = ended.startValue;
+        step.gestureParameter = ended.index;
+        step.gestureEndMs = ended.endMs;
+        if (mergeIntoLastGesture (step, ended.startMs) || ended.endValue == ended.startValue)
+            continue;
+        markEdited (step);
+        push (std::move (step));
+    }
+}
+
+void EditHistory::catchUp()
+{
+    catchUpWithRestores();
+    takeEndedGestures();
 }
 
 bool EditHistory::mergeIntoLastGesture (const Step& step, double startMs)
@@ -106,13 +123,13 @@ void EditHistory::valueTreePropertyChanged (juce::ValueTree& tree, const juce::I
     // and only the message thread sets it.
     if (tree != parameters.state || property != SoundSettings::preDelaySyncProperty)
         return;
-    catchUpWithRestores();
+    const juce::ScopedLock stateLocked (stateLock);
+    catchUp();
 
     const auto before = std::exchange (syncModeSeen, tree.getProperty (property));
     if (applying || before == syncModeSeen)
         return;
 
-    const juce::ScopedLock stateLocked (stateLock);
     Step step;
     step.after = SoundSettings::capture (parameters);
     step.before = step.after;
@@ -130,14 +147,20 @@ void EditHistory::hostRestored()
     }
     restoresDone.fetch_add (1);
     if (juce::MessageManager::existsAndIsCurrentThread())
-        catchUpWithRestores();
+        catchUp();
     else
         triggerAsyncUpdate();
 }
 
 void EditHistory::handleAsyncUpdate()
 {
-    catchUpWithRestores();
+    update();
+}
+
+void EditHistory::update()
+{
+    const juce::ScopedLock stateLocked (stateLock);
+    catchUp();
 }
 
 void EditHistory::catchUpWithRestores()
@@ -156,7 +179,7 @@ void EditHistory::catchUpWithRestores()
 void EditHistory::recordSoundChange (const std::function<void()>& change)
 {
     const juce::ScopedLock stateLocked (stateLock);
-    catchUpWithRestores();
+    catchUp();
     Step step;
     step.before = SoundSettings::capture (parameters);
     {
@@ -171,7 +194,7 @@ void EditHistory::recordSoundChange (const std::function<void()>& change)
 void EditHistory::recordSlotSwitch (int fromSlot, int toSlot, const std::function<void (int)>& switchSlots)
 {
     const juce::ScopedLock stateLocked (stateLock);
-    catchUpWithRestores();
+    catchUp();
     Step step;
     step.before = SoundSettings::capture (parameters);
     step.slotBefore = fromSlot;
@@ -188,7 +211,7 @@ void EditHistory::recordSlotSwitch (int fromSlot, int toSlot, const std::functio
 void EditHistory::recordStoredChange (std::function<void()> redo, std::function<void()> undo)
 {
     const juce::ScopedLock stateLocked (stateLock);
-    catchUpWithRestores();
+    catchUp();
     Step step;
     {
         const juce::ScopedValueSetter<bool> quiet (applying, true);
@@ -233,7 +256,8 @@ void EditHistory::applyDifference (const SoundSettings& from, const SoundSetting
 
 void EditHistory::undo()
 {
-    catchUpWithRestores();
+    const juce::ScopedLock stateLocked (stateLock);
+    catchUp();
     if (undoSteps.empty())
         return;
     auto step = std::move (undoSteps.back());
@@ -245,7 +269,8 @@ void EditHistory::undo()
 
 void EditHistory::redo()
 {
-    catchUpWithRestores();
+    const juce::ScopedLock stateLocked (stateLock);
+    catchUp();
     if (redoSteps.empty())
         return;
     auto step = std::move (redoSteps.back());
@@ -257,6 +282,7 @@ void EditHistory::redo()
 
 void EditHistory::clear()
 {
+    endedGestures.clear();
     undoSteps.clear();
     redoSteps.clear();
     gesturesOpen.reset();

@@ -4,10 +4,12 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <algorithm>
 #include <atomic>
 #include <bitset>
 #include <deque>
 #include <functional>
+#include <vector>
 
 namespace tarnwell
 {
@@ -47,8 +49,15 @@ public:
         runs `switchSlots` back to the first slot, redoing it to the second. */
     void recordSlotSwitch (int fromSlot, int toSlot, const std::function<void (int slot)>& switchSlots);
 
-    bool canUndo() const noexcept { return ! undoSteps.empty() && ! restorePending(); }
-    bool canRedo() const noexcept { return ! redoSteps.empty() && ! restorePending(); }
+    bool canUndo() const noexcept { return (! undoSteps.empty() || anEndedGestureMoved()) && ! restorePending(); }
+    // A gesture that moved its control is a new step as soon as the history takes it up, which
+    // ends the redos.
+    bool canRedo() const noexcept { return ! redoSteps.empty() && ! anEndedGestureMoved() && ! restorePending(); }
+
+    /** Takes up what happened since the last call: steps of the gestures that ended, and the end
+        of the history at a host's restore. The panel's poll calls it; every other call here does
+        it first. Message thread. */
+    void update();
     void undo();
     void redo();
     void clear();
@@ -82,7 +91,15 @@ private:
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
     void handleAsyncUpdate() override;
     bool restorePending() const noexcept { return restoresSeen != restoresDone.load(); }
+    bool anEndedGestureMoved() const noexcept
+    {
+        return std::any_of (endedGestures.begin(), endedGestures.end(), [] (const auto& g) { return g.endValue != g.startValue; });
+    }
+    /** Every entry point, holding the state lock: drops what a restore ended, then makes steps of
+        the gestures that ended since. */
+    void catchUp();
     void catchUpWithRestores();
+    void takeEndedGestures();
     bool mergeIntoLastGesture (const Step& step, double startMs);
     void markEdited (Step& step);
     void push (Step step);
@@ -98,6 +115,13 @@ private:
     // The value each parameter had when its gesture began, and when.
     std::array<float, numParameters> gestureStartValues {};
     std::array<double, numParameters> gestureStartMs {};
+    struct EndedGesture
+    {
+        int index;
+        float startValue, endValue;
+        double startMs, endMs;
+    };
+    std::vector<EndedGesture> endedGestures;
     std::bitset<numParameters> gesturesOpen;
     // The sync mode as last seen, the "before" of a step that changes it, and as the last restore
     // brought it (written on the host's thread, under the state lock).

@@ -131,6 +131,7 @@ bool TarnwellAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 
 void TarnwellAudioProcessorEditor::showEditState()
 {
+    processor.getEditHistory().update();
     undoRedoButtons.refresh();
     soundSlotButtons.refresh();
     const bool locked = processor.getPresetManager().isMixLocked();

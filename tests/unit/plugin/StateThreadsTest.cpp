@@ -1,11 +1,13 @@
 // A host that saves and restores the state on a worker thread while the user works the editor:
 // the copy for saving never meets a tree being changed, the restore never swaps the tree under a
-// reader, and every chunk saved holds a whole sound. Built into the thread sanitizer's leg too.
+// reader, a knob let go during a restore deadlocks nothing, and every chunk saved holds a whole
+// sound.
 
 #include "plugin/PluginProcessor.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -24,23 +26,28 @@ std::array<float, tarnwell::numParameters> valuesOf (TarnwellAudioProcessor& pro
     return values;
 }
 
-/** Whether a restored sound is one the session can have made: every value but the mix that of
-    one of the loaded presets (or of a fresh instance), the mix that of one of them (the mix lock
-    keeps a mix over a load), and a sync mode the chip set. A chunk copied halfway through a
-    load, an undo or a switch fails this. */
+constexpr auto mixIndex = static_cast<size_t> (tarnwell::ParameterIndex::mix);
+constexpr auto outputIndex = static_cast<size_t> (tarnwell::ParameterIndex::outputGain);
+
+/** Whether a restored sound is one the session can have made: every value but the mix and the
+    output that of one of the loaded presets (or of a fresh instance); the mix that of one of them
+    (the mix lock keeps a mix over a load) and the output one the knob was turned to, each on its
+    own; and a sync mode the chip set. A chunk copied halfway through a load, an undo or a switch
+    fails this. */
 bool isWholeSound (const SoundSettings& sound, const std::vector<std::array<float, tarnwell::numParameters>>& made,
-                   const juce::StringArray& modes)
+                   const std::vector<float>& outputsTurned, const juce::StringArray& modes)
 {
-    const auto mixIndex = static_cast<size_t> (tarnwell::ParameterIndex::mix);
     bool mixKnown = false, restKnown = false;
     for (const auto& values : made)
     {
         mixKnown = mixKnown || values[mixIndex] == sound.values[mixIndex];
         auto rest = values;
         rest[mixIndex] = sound.values[mixIndex];
+        rest[outputIndex] = sound.values[outputIndex];
         restKnown = restKnown || rest == sound.values;
     }
-    return mixKnown && restKnown && (sound.preDelaySync.isVoid() || modes.contains (sound.preDelaySync.toString()));
+    const bool outputKnown = std::find (outputsTurned.begin(), outputsTurned.end(), sound.values[outputIndex]) != outputsTurned.end();
+    return mixKnown && restKnown && outputKnown && (sound.preDelaySync.isVoid() || modes.contains (sound.preDelaySync.toString()));
 }
 } // namespace
 
@@ -53,6 +60,8 @@ TEST (StateThreads, AHostSavingAndRestoringOnAWorkerNeverMeetsAHalfChangedTree)
     const auto& rows = presets.getFactoryPresets();
     const std::vector<const tarnwell::FactoryPreset*> loaded { &rows[0], &rows[8], &rows[14], &rows[21] };
     const juce::StringArray modes { "ms", "1/8", "1/16t", "1/32d" };
+    auto& output = *processor.getParameterTree().getParameter ("outputGain");
+    const std::vector<float> outputsTurned { output.getValue(), output.convertTo0to1 (-3.0f), output.convertTo0to1 (2.0f) };
 
     // The sounds the session can make, worked out before the threads start.
     std::vector<std::array<float, tarnwell::numParameters>> made { valuesOf (processor) };
@@ -98,7 +107,7 @@ TEST (StateThreads, AHostSavingAndRestoringOnAWorkerNeverMeetsAHalfChangedTree)
     // The message thread, as a user clicks through the editor and its poll reads what it shows.
     for (int click = 0; click < 1200; ++click)
     {
-        switch (click % 8)
+        switch (click % 9)
         {
             case 0: slots.switchTo (slots.activeSlot() == SoundSlots::slotA ? SoundSlots::slotB : SoundSlots::slotA); break;
             case 1: presets.setMixLocked (! presets.isMixLocked()); break;
@@ -107,6 +116,13 @@ TEST (StateThreads, AHostSavingAndRestoringOnAWorkerNeverMeetsAHalfChangedTree)
             case 4: history.recordSoundChange ([&] { presets.applyPreset (*loaded[static_cast<size_t> (click / 8) % loaded.size()]); }); break;
             case 5: history.undo(); break;
             case 6: slots.copyActiveToOther(); break;
+            case 8:
+                // A knob turn: JUCE tells the history of the gesture holding the parameter's own
+                // lock, which the restore takes too.
+                output.beginChangeGesture();
+                output.setValueNotifyingHost (outputsTurned[static_cast<size_t> (click / 9) % outputsTurned.size()]);
+                output.endChangeGesture();
+                break;
             default: history.redo(); break;
         }
         (void) slots.activeSlot();
@@ -127,6 +143,7 @@ TEST (StateThreads, AHostSavingAndRestoringOnAWorkerNeverMeetsAHalfChangedTree)
         TarnwellAudioProcessor restored;
         restored.setStateInformation (saved[i].getData(), static_cast<int> (saved[i].getSize()));
         const juce::ScopedLock locked (restored.getStateLock());
-        EXPECT_TRUE (isWholeSound (SoundSettings::capture (restored.getParameterTree()), made, modes));
+        const auto sound = SoundSettings::capture (restored.getParameterTree());
+        EXPECT_TRUE (isWholeSound (sound, made, outputsTurned, modes)) << xml->toString (juce::XmlElement::TextFormat().singleLine());
     }
 }

@@ -115,10 +115,14 @@ TEST_F (PreDelaySyncPanel, TheValueBoxSaysWhatTheWetGets)
             << c.mode << " at " << c.bpm << " bpm, SMART " << c.smart;
         // ...whole, in the box beside the chip.
         for (auto* child : slider.getChildren())
+        {
             if (auto* box = dynamic_cast<juce::Label*> (child))
+            {
                 EXPECT_LE (box->getLookAndFeel().getLabelFont (*box).getStringWidthFloat (shownValue (slider)),
                            static_cast<float> (box->getWidth() - box->getBorderSize().getLeftAndRight()))
                     << shownValue (slider);
+            }
+        }
         EXPECT_EQ (panel.getPreDelaySyncBadge().getMode(), *PreDelaySync::modeFromShortName (c.mode));
     }
 }

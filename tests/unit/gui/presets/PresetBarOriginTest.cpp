@@ -15,7 +15,11 @@ protected:
     void load (const char* bank, const char* name) { bar->selectBankAndPreset (bank, name, juce::sendNotificationSync); }
 
     /** What the panel's poll does on its next tick. */
-    void poll() { bar->showOrigin(); }
+    void poll()
+    {
+        history.update();
+        bar->showOrigin();
+    }
 
     /** As a knob turn by the user: one gesture. */
     void turn (const char* id, float value)
