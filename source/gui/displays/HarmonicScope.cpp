@@ -19,10 +19,10 @@ constexpr float plotTop = 24.0f;
 constexpr float lowestHz = 50.0f;
 constexpr float highestHz = 12000.0f;   // 50 Hz × 240
 constexpr float holdFallDb = 2.5f;
+constexpr float silentTailDb = -140.0f;   // the analysis's own floor
 constexpr int numBands = SmartSnapshot::numBands;
 
 struct FrequencyLine
-constexpr float silentTailDb = -140.0f;   // the analysis's own floor
 {
     float hz;
     const char* label;
