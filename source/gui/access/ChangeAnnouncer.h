@@ -10,7 +10,9 @@ namespace tarnwell
 
 /** Tells a screen reader when the loaded preset or the A/B sound changes, however it changed
     (a click, a key, undo, the host), so that a user who cannot see the header knows what is
-    playing. What is shown first is taken as it is and not announced. */
+    playing. What is shown first is taken as it is and not announced, and so is a change the
+    reader already speaks: the one in the control that has the focus (a preset box's new
+    choice, an A/B button that turned on) would otherwise be heard twice. */
 class ChangeAnnouncer
 {
 public:
@@ -22,17 +24,17 @@ public:
     void setSpeaker (Speaker newSpeaker) { speaker = std::move (newSpeaker); }
 
     /** The preset box's text; a trailing change mark ("*") is no new preset. */
-    void showPreset (const juce::String& presetText)
+    void showPreset (const juce::String& presetText, bool heardInFocus)
     {
         const auto name = presetText.trimEnd().trimCharactersAtEnd ("*").trimEnd();
-        if (announce (shownPreset, name) && name.isNotEmpty())
+        if (announce (shownPreset, name) && name.isNotEmpty() && ! heardInFocus)
             speaker ("Preset " + name);
     }
 
     /** The active sound: "A" or "B". */
-    void showSlot (const juce::String& slotName)
+    void showSlot (const juce::String& slotName, bool heardInFocus)
     {
-        if (announce (shownSlot, slotName))
+        if (announce (shownSlot, slotName) && ! heardInFocus)
             speaker ("Sound " + slotName);
     }
 

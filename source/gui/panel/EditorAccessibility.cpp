@@ -89,6 +89,8 @@ std::unique_ptr<juce::AccessibilityHandler> TarnwellAudioProcessorEditor::create
 void TarnwellAudioProcessorEditor::announceChanges()
 {
     auto& announcer = accessibility->getAnnouncer();
-    announcer.showPreset (presetBox.getText());
-    announcer.showSlot (soundSlotButtons.aButton.getToggleState() ? "A" : "B");
+    auto& slots = soundSlotButtons;
+    announcer.showPreset (presetBox.getText(), presetBox.hasKeyboardFocus (true));
+    const bool slotButtonFocused = slots.aButton.hasKeyboardFocus (false) || slots.bButton.hasKeyboardFocus (false);
+    announcer.showSlot (slots.aButton.getToggleState() ? "A" : "B", slotButtonFocused);
 }

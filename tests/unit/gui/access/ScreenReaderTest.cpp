@@ -181,6 +181,7 @@ TEST_F (ScreenReader, TheEditorAnnouncesANewSoundAndANewPreset)
 {
     juce::StringArray heard;
     panel().getAccessibility().getAnnouncer().setSpeaker ([&heard] (const juce::String& text) { heard.add (text); });
+    auto& presetBox = dynamic_cast<juce::ComboBox&> (handlerTitled ("Preset").getComponent());
 
     panel().pollProcessor();
     EXPECT_TRUE (heard.isEmpty()) << "what was shown at the start is not news";
@@ -195,10 +196,33 @@ TEST_F (ScreenReader, TheEditorAnnouncesANewSoundAndANewPreset)
     settle();
     panel().pollProcessor();
     ASSERT_EQ (heard.size(), 2);
-    auto& presetBox = dynamic_cast<juce::ComboBox&> (handlerTitled ("Preset").getComponent());
     EXPECT_TRUE (presetBox.getText().isNotEmpty());
     EXPECT_EQ (heard[1], "Preset " + presetBox.getText());
 
     panel().pollProcessor();
     EXPECT_EQ (heard.size(), 2) << "nothing new, nothing said";
+}
+
+TEST_F (ScreenReader, AChangeInTheFocusedControlIsLeftToTheReadersOwnWords)
+{
+    juce::StringArray heard;
+    panel().getAccessibility().getAnnouncer().setSpeaker ([&heard] (const juce::String& text) { heard.add (text); });
+    auto& presetBox = dynamic_cast<juce::ComboBox&> (handlerTitled ("Preset").getComponent());
+    panel().pollProcessor();
+
+    // Browsing with the arrows in the preset box: the box's new value is read already.
+    presetBox.grabKeyboardFocus();
+    ASSERT_TRUE (press (juce::KeyPress::downKey));
+    settle();
+    panel().pollProcessor();
+    EXPECT_TRUE (presetBox.getText().isNotEmpty());
+
+    auto& slots = panel().getSoundSlotButtons();
+    slots.bButton.grabKeyboardFocus();
+    ASSERT_TRUE (press (juce::KeyPress::spaceKey));
+    settle();
+    panel().pollProcessor();
+    ASSERT_TRUE (slots.bButton.getToggleState());
+
+    EXPECT_TRUE (heard.isEmpty()) << heard.joinIntoString (" / ");
 }
