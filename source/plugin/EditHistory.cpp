@@ -14,7 +14,6 @@ int soundIndexOf (const juce::AudioProcessorValueTreeState& parameters, int proc
             return static_cast<int> (i);
     return -1;
 }
-
 } // namespace
 
 EditHistory::EditHistory (juce::AudioProcessorValueTreeState& parameterTree, const juce::CriticalSection& lock)
