@@ -79,8 +79,53 @@ void KnobSlider::childrenChanged()
             };
 }
 
+/** JUCE's slider handler, but with the keys' step: JUCE's own offers the parameter's snapping
+    interval (a hundredth of a second, a tenth of a millisecond, one hertz) as the step a
+    screen reader's "increase" takes, which barely moves a knob. */
+class KnobSlider::Accessibility : public juce::AccessibilityHandler
+{
+public:
+    explicit Accessibility (KnobSlider& sliderToWrap)
+        : juce::AccessibilityHandler (sliderToWrap, juce::AccessibilityRole::slider, {},
+                                      Interfaces { std::make_unique<Value> (sliderToWrap) }),
+          slider (sliderToWrap)
+    {
+    }
+
+    juce::String getHelp() const override { return slider.getTooltip(); }
+
+private:
+    class Value : public juce::AccessibilityValueInterface
+    {
+    public:
+        explicit Value (KnobSlider& sliderToWrap) : knob (sliderToWrap) {}
+
+        bool isReadOnly() const override { return false; }
+        double getCurrentValue() const override { return knob.getValue(); }
+        void setValue (double newValue) override { knob.moveTo (newValue); }
+        juce::String getCurrentValueAsString() const override { return knob.getTextFromValue (knob.getValue()); }
+        void setValueAsString (const juce::String& text) override { knob.moveTo (knob.getValueFromText (text)); }
+
+        AccessibleValueRange getRange() const override
+        {
+            return { { knob.getMinimum(), knob.getMaximum() }, knob.steps.smallChangeAt (knob.getValue()) };
+        }
+
+    private:
+        KnobSlider& knob;
+    };
+
+    KnobSlider& slider;
+};
+
+std::unique_ptr<juce::AccessibilityHandler> KnobSlider::createAccessibilityHandler()
+{
+    return std::make_unique<Accessibility> (*this);
+}
+
 void KnobSlider::moveTo (double newValue)
 {
+    newValue = juce::jlimit (getMinimum(), getMaximum(), newValue);
     if (newValue == getValue())
         return;
     // The host sees one gesture per key, as for a click.

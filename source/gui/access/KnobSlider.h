@@ -11,8 +11,11 @@ namespace tarnwell
     small step and Page Up / Page Down by a large one, in its parameter's units; Home and End
     go to the ends; a digit, sign or decimal point opens the value box with that character
     typed. Every move is one gesture for the host. Keys with Ctrl, Alt or Cmd, and any other
-    key, are left for the panel and the host. A screen reader sees JUCE's slider: its title,
-    the value box's text and the tooltip as help. */
+    key, are left for the panel and the host.
+
+    A screen reader meets a slider named by its title, whose value is the value box's text and
+    whose help is the tooltip; it can set the value (as a number or as text the box would take)
+    and steps it by the keys' small step. */
 class KnobSlider : public juce::Slider
 {
 public:
@@ -29,6 +32,8 @@ public:
     void childrenChanged() override;
 
 private:
+    class Accessibility;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
     void moveTo (double newValue);
 
     KnobSteps steps;

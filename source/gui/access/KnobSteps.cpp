@@ -42,4 +42,9 @@ double KnobSteps::stepped (double value, int direction, bool largeStep, double m
     return std::clamp (result, minimum, maximum);
 }
 
+double KnobSteps::smallChangeAt (double value) const noexcept
+{
+    return scale == Scale::ratio ? std::abs (value) * (std::pow (2.0, small / 12.0) - 1.0) : small;
+}
+
 } // namespace tarnwell

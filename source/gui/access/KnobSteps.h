@@ -22,6 +22,10 @@ struct KnobSteps
     /** The value one step from value (direction +1 or -1), held within minimum..maximum. A
         linear step lands on the step's grid, so 2.23 s goes to 2.3 s and 2.2 s, not 2.33 s. */
     double stepped (double value, int direction, bool largeStep, double minimum, double maximum) const noexcept;
+
+    /** A small step near value as an amount in the parameter's units, for a screen reader's
+        "increase" (a semitone is more hertz at the top of the range than at the bottom). */
+    double smallChangeAt (double value) const noexcept;
 };
 
 } // namespace tarnwell

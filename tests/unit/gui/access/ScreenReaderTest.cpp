@@ -145,6 +145,11 @@ TEST_F (ScreenReader, ActionsSetAKnobToggleASwitchAndChooseAnAlgorithm)
     EXPECT_NEAR (valueOf ("decay"), 3.5f, 1.0e-4f);
     handlerTitled ("Pre-delay").getValueInterface()->setValueAsString ("80 ms");
     EXPECT_NEAR (valueOf ("preDelay"), 80.0f, 1.0e-3f);
+    // A screen reader's "increase" takes the keys' small step: a tenth of a second, a
+    // percent, a semitone (about 416 Hz above 7 kHz).
+    EXPECT_NEAR (decay.getValueInterface()->getRange().getInterval(), 0.1, 1.0e-9);
+    EXPECT_NEAR (handlerTitled ("Dry/wet").getValueInterface()->getRange().getInterval(), 0.01, 1.0e-9);
+    EXPECT_NEAR (handlerTitled ("Damping").getValueInterface()->getRange().getInterval(), 416.2, 0.5);
 
     auto& smart = handlerTitled ("Smart");
     EXPECT_TRUE (smart.getCurrentState().isChecked());
