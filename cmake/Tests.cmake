@@ -85,6 +85,15 @@ if(TARNWELL_SANITIZE MATCHES "thread")
     target_include_directories(tarnwell-feed-tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     target_link_libraries(tarnwell-feed-tests PRIVATE tarnwell-dsp GTest::gtest GTest::gtest_main Threads::Threads)
     gtest_discover_tests(tarnwell-feed-tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 LABELS threads)
+
+    # The state tree saved and restored on a worker while the message thread edits it. It needs
+    # the whole shared library (JUCE included) built a third time, about 13 minutes on two cores,
+    # so the leg builds it only when asked (TARNWELL_TSAN_STATE=1).
+    set(TARNWELL_STATE_THREAD_TEST_SOURCES ${PROJECT_SOURCE_DIR}/tests/unit/plugin/StateThreadsTest.cpp)
+    add_executable(tarnwell-state-thread-tests EXCLUDE_FROM_ALL ${TARNWELL_STATE_THREAD_TEST_SOURCES})
+    tarnwell_link_shared_code(tarnwell-state-thread-tests)
+    target_include_directories(tarnwell-state-thread-tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    target_link_libraries(tarnwell-state-thread-tests PRIVATE GTest::gtest GTest::gtest_main)
 endif()
 
 # SMART on sampled instruments: every change the scorecard plays is held to its group's goal;

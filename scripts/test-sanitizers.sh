@@ -6,7 +6,8 @@
 #    line's run limits) run too; the processor stress test runs TARNWELL_STRESS_SECONDS of
 #    audio (default 600).
 #  - build-tsan: the analysis feed with a real reader thread under ThreadSanitizer (only the
-#    DSP library is built for it, no JUCE).
+#    DSP library is built for it, no JUCE); with TARNWELL_TSAN_STATE=1 also the state tree
+#    under a host's worker thread, which builds JUCE under TSan too.
 # Any sanitizer report fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -34,3 +35,11 @@ cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Release -DTARNWELL_SANITIZE=thread \
     -DTARNWELL_AVX2_COPIES=OFF -DTARNWELL_BUILD_BENCH=OFF
 cmake --build build-tsan -j"$jobs" --target tarnwell-feed-tests
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --test-dir build-tsan --output-on-failure --no-tests=error -L threads
+
+# The state tree saved and restored on a worker thread while the message thread edits it
+# (tests/unit/plugin/StateThreadsTest.cpp) needs the whole shared library, JUCE included, built
+# under TSan: about 13 minutes on two cores, so only on request.
+if [ "${TARNWELL_TSAN_STATE:-0}" = 1 ]; then
+    cmake --build build-tsan -j"$jobs" --target tarnwell-state-thread-tests
+    TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 build-tsan/tarnwell-state-thread-tests
+fi
