@@ -44,4 +44,21 @@ if [[ -n "$unexpected" ]]; then
     echo "$unexpected" >&2
     exit 1
 fi
-echo "validate-bundle: $uri found; its turtle validates (besides the parameters' port properties)"
+# The factory presets are the bundle's own: every entry in the manifest points with rdfs:seeAlso
+# at a file in the bundle (hosts that find none take a preset for the user's and offer to
+# delete it from the manifest), and lilv reads all thirty with their names.
+entries=$(grep -c 'a pset:Preset' "$bundle/manifest.ttl" || true)
+see_also=$(awk '/a pset:Preset/ { inPreset = 1 } inPreset && /rdfs:seeAlso/ { ++n } / \.$/ { inPreset = 0 } END { print n + 0 }' "$bundle/manifest.ttl")
+if [[ "$entries" != 30 || "$see_also" != 30 ]]; then
+    echo "validate-bundle: the manifest lists $entries presets, $see_also of them with rdfs:seeAlso (30 of 30 wanted)" >&2
+    exit 1
+fi
+for file in $(grep -o 'rdfs:seeAlso <[^>]*>' "$bundle/manifest.ttl" | sed 's/rdfs:seeAlso <\(.*\)>/\1/' | sort -u); do
+    [[ -f "$bundle/$file" ]] || { echo "validate-bundle: the manifest points at $file, which the bundle lacks" >&2; exit 1; }
+done
+named=$(LV2_PATH="$(dirname "$bundle")" lv2info "$uri" | awk '/^\tPresets:/ { inPresets = 1; next } inPresets && /^\t         [^ ]/ { ++n; next } { inPresets = 0 } END { print n + 0 }')
+if [[ "$named" != 30 ]]; then
+    echo "validate-bundle: lv2info lists $named presets instead of 30" >&2
+    exit 1
+fi
+echo "validate-bundle: $uri found; its turtle validates (besides the parameters' port properties); its 30 presets are the bundle's own"

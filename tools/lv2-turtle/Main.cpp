@@ -3,12 +3,18 @@
 // need) and the factory presets by bank and name. Run after JUCE's own turtle writer, whose
 // manifest it extends.
 //
+// Each preset is listed in the manifest with its bank and name and an rdfs:seeAlso to
+// presets.ttl, which holds its state: the usual layout of a bundle's own presets, by which
+// hosts tell them from the user's (Ardour lists a preset without one as the user's, and its
+// "remove" would rewrite the installed manifest).
+//
 // JUCE's wrapper restores a state from a base64 string under <URI:StateString>, the same chunk
 // a VST3 host stores, so each preset is the state of a fresh instance with that preset applied.
 
 #include "plugin/PluginProcessor.h"
 
 #include <iostream>
+#include <vector>
 
 namespace
 {
@@ -36,7 +42,15 @@ juce::String presetState (const tarnwell::FactoryPreset& preset)
     return state.toBase64Encoding();
 }
 
-juce::String describe()
+constexpr const char* presetsFile = "presets.ttl";
+
+juce::String presetUri (const tarnwell::FactoryPreset& preset)
+{
+    return pluginUri + ":preset:" + slug (preset.bank) + ":" + slug (preset.name);
+}
+
+/** What the manifest adds: the class, the state property, the banks and each preset's entry. */
+juce::String describe (const std::vector<tarnwell::FactoryPreset>& presets)
 {
     juce::String ttl;
     ttl << "\n# Added by tarnwell-lv2-turtle.\n"
@@ -46,9 +60,8 @@ juce::String describe()
         << "<" << pluginUri << ":StateString> a rdf:Property ;\n"
            "\trdfs:label \"TARNWELL state\" .\n\n";
 
-    TarnwellAudioProcessor reference;
     juce::StringArray banksDone;
-    for (const auto& preset : reference.getPresetManager().getFactoryPresets())
+    for (const auto& preset : presets)
     {
         const auto bank = juce::String (preset.bank);
         const auto bankUri = pluginUri + ":bank:" + slug (bank);
@@ -58,13 +71,29 @@ juce::String describe()
             ttl << "<" << bankUri << "> a pset:Bank ;\n"
                 << "\trdfs:label " << turtleString (bank) << " .\n\n";
         }
-        ttl << "<" << pluginUri << ":preset:" << slug (bank) << ":" << slug (preset.name) << ">\n"
+        ttl << "<" << presetUri (preset) << ">\n"
             << "\ta pset:Preset ;\n"
             << "\tlv2:appliesTo <" << pluginUri << "> ;\n"
             << "\tpset:bank <" << bankUri << "> ;\n"
             << "\trdfs:label " << turtleString (preset.name) << " ;\n"
-            << "\tstate:state [ <" << pluginUri << ":StateString> " << turtleString (presetState (preset)) << " ] .\n\n";
+            << "\trdfs:seeAlso <" << presetsFile << "> .\n\n";
     }
+    return ttl;
+}
+
+/** presets.ttl: each preset's state. */
+juce::String presetStates (const std::vector<tarnwell::FactoryPreset>& presets)
+{
+    juce::String ttl;
+    ttl << "# Written by tarnwell-lv2-turtle: the factory presets' states, listed in manifest.ttl.\n"
+           "@prefix lv2:   <http://lv2plug.in/ns/lv2core#> .\n"
+           "@prefix pset:  <http://lv2plug.in/ns/ext/presets#> .\n"
+           "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n\n";
+    for (const auto& preset : presets)
+        ttl << "<" << presetUri (preset) << ">\n"
+            << "\ta pset:Preset ;\n"
+            << "\tlv2:appliesTo <" << pluginUri << "> ;\n"
+            << "\tstate:state [ <" << pluginUri << ":StateString> " << turtleString (presetState (preset)) << " ] .\n\n";
     return ttl;
 }
 } // namespace
@@ -85,9 +114,13 @@ int main (int argc, char** argv)
         std::cerr << "tarnwell-lv2-turtle: " << manifest.getFullPathName() << " is not JUCE's fresh manifest\n";
         return 1;
     }
-    if (! manifest.appendText (describe(), false, false, "\n"))
+    TarnwellAudioProcessor reference;
+    const auto& presetList = reference.getPresetManager().getFactoryPresets();
+    const auto states = manifest.getSiblingFile (presetsFile);
+    if (! states.replaceWithText (presetStates (presetList), false, false, "\n")
+        || ! manifest.appendText (describe (presetList), false, false, "\n"))
     {
-        std::cerr << "tarnwell-lv2-turtle: cannot write " << manifest.getFullPathName() << "\n";
+        std::cerr << "tarnwell-lv2-turtle: cannot write " << manifest.getParentDirectory().getFullPathName() << "\n";
         return 1;
     }
     return 0;
