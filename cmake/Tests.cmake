@@ -89,7 +89,7 @@ if(TARNWELL_SANITIZE MATCHES "thread")
     # The state tree saved and restored on a worker while the message thread edits it. It needs
     # the whole shared library (JUCE included) built a third time, about 13 minutes on two cores,
     # so the leg builds it only when asked (TARNWELL_TSAN_STATE=1).
-    set(TARNWELL_STATE_THREAD_TEST_SOURCES ${PROJECT_SOURCE_DIR}/tests/unit/plugin/StateThreadsTest.cpp)
+    set(TARNWELL_STATE_THREAD_TEST_SOURCES ${PROJECT_SOURCE_DIR}/tests/unit/plugin/session/StateThreadsTest.cpp)
     add_executable(tarnwell-state-thread-tests EXCLUDE_FROM_ALL ${TARNWELL_STATE_THREAD_TEST_SOURCES})
     tarnwell_link_shared_code(tarnwell-state-thread-tests)
     target_include_directories(tarnwell-state-thread-tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)

@@ -37,7 +37,7 @@ cmake --build build-tsan -j"$jobs" --target tarnwell-feed-tests
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --test-dir build-tsan --output-on-failure --no-tests=error -L threads
 
 # The state tree saved and restored on a worker thread while the message thread edits it
-# (tests/unit/plugin/StateThreadsTest.cpp) needs the whole shared library, JUCE included, built
+# (tests/unit/plugin/session/StateThreadsTest.cpp) needs the whole shared library, JUCE included, built
 # under TSan: about 13 minutes on two cores, so only on request.
 if [ "${TARNWELL_TSAN_STATE:-0}" = 1 ]; then
     cmake --build build-tsan -j"$jobs" --target tarnwell-state-thread-tests

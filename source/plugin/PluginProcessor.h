@@ -1,12 +1,12 @@
 #pragma once
 
-#include "plugin/EditHistory.h"
+#include "plugin/session/EditHistory.h"
 #include "plugin/MeterBallistics.h"
 #include "plugin/Parameters.h"
 #include "plugin/PreDelaySync.h"
-#include "plugin/PreDelaySyncSetting.h"
+#include "plugin/session/PreDelaySyncSetting.h"
 #include "plugin/PresetManager.h"
-#include "plugin/SoundSlots.h"
+#include "plugin/session/SoundSlots.h"
 #include "plugin/SoftBypass.h"
 #include "dsp/engine/ReverbEngine.h"
 

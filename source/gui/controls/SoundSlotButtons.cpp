@@ -1,6 +1,6 @@
 #include "gui/controls/SoundSlotButtons.h"
 
-#include "plugin/SoundSlots.h"
+#include "plugin/session/SoundSlots.h"
 #include "gui/look/Palette.h"
 
 namespace tarnwell

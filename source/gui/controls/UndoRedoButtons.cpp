@@ -1,6 +1,6 @@
 #include "gui/controls/UndoRedoButtons.h"
 
-#include "plugin/EditHistory.h"
+#include "plugin/session/EditHistory.h"
 
 namespace tarnwell
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gui/presets/PresetDialogs.h"
-#include "plugin/SoundSettings.h"
+#include "plugin/session/SoundSettings.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,4 +1,4 @@
-#include "plugin/SoundSettings.h"
+#include "plugin/session/SoundSettings.h"
 
 #include "presets/StoredValue.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "plugin/EditHistory.h"
-#include "plugin/SoundSettings.h"
+#include "plugin/session/EditHistory.h"
+#include "plugin/session/SoundSettings.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,4 +1,4 @@
-#include "plugin/EditHistory.h"
+#include "plugin/session/EditHistory.h"
 
 #include <utility>
 

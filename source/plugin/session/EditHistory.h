@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/SoundSettings.h"
+#include "plugin/session/SoundSettings.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

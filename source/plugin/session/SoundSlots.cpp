@@ -1,4 +1,4 @@
-#include "plugin/SoundSlots.h"
+#include "plugin/session/SoundSlots.h"
 
 namespace tarnwell
 {

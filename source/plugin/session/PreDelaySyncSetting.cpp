@@ -1,4 +1,4 @@
-#include "plugin/PreDelaySyncSetting.h"
+#include "plugin/session/PreDelaySyncSetting.h"
 
 namespace tarnwell
 {
