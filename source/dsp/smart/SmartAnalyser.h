@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/smart/ClashCut.h"
+#include "dsp/smart/cut/ClashCut.h"
 #include "dsp/smart/SmartPartials.h"
 #include "dsp/smart/SmartSnapshot.h"
 #include "dsp/smart/SmartSnapshotFeed.h"

@@ -1,6 +1,6 @@
 #include "dsp/smart/SmartSnapshotFeed.h"
 
-#include "dsp/smart/ClashCut.h"
+#include "dsp/smart/cut/ClashCut.h"
 #include "dsp/smart/SmartPartials.h"
 
 #include "dsp/core/Constants.h"

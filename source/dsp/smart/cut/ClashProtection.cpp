@@ -1,4 +1,4 @@
-#include "dsp/smart/ClashProtection.h"
+#include "dsp/smart/cut/ClashProtection.h"
 
 #include "dsp/smart/HarmonicMatch.h"
 #include "dsp/smart/SmartLevels.h"

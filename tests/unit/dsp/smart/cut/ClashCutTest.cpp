@@ -1,4 +1,4 @@
-#include "SmartProbe.h"
+#include "../SmartProbe.h"
 
 #include <gtest/gtest.h>
 

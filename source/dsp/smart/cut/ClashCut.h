@@ -1,9 +1,9 @@
 #pragma once
 
-#include "dsp/smart/ClashProtection.h"
-#include "dsp/smart/CutMeter.h"
-#include "dsp/smart/RoughnessMap.h"
-#include "dsp/smart/WetOverlapAdd.h"
+#include "dsp/smart/cut/ClashProtection.h"
+#include "dsp/smart/cut/CutMeter.h"
+#include "dsp/smart/cut/RoughnessMap.h"
+#include "dsp/smart/cut/WetOverlapAdd.h"
 
 #include "dsp/core/Constants.h"
 

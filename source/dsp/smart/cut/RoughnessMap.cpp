@@ -1,4 +1,4 @@
-#include "dsp/smart/RoughnessMap.h"
+#include "dsp/smart/cut/RoughnessMap.h"
 
 #include <algorithm>
 #include <cmath>

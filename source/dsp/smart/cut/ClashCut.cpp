@@ -1,4 +1,4 @@
-#include "dsp/smart/ClashCut.h"
+#include "dsp/smart/cut/ClashCut.h"
 
 #include "dsp/smart/SmartPartials.h"
 

@@ -1,4 +1,4 @@
-#include "dsp/smart/CutMeter.h"
+#include "dsp/smart/cut/CutMeter.h"
 
 #include "dsp/core/AlsoForAvx2.h"
 

@@ -1,4 +1,4 @@
-#include "dsp/smart/WetOverlapAdd.h"
+#include "dsp/smart/cut/WetOverlapAdd.h"
 
 #include "dsp/core/AlsoForAvx2.h"
 #include "dsp/core/Constants.h"
