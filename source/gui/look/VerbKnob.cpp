@@ -62,9 +62,10 @@ void makeKnob (std::unique_ptr<VerbKnob>& holder, juce::AudioProcessorValueTreeS
 
     knob->attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (parameters, parameterId, slider);
     knob->baseTextFromValue = slider.textFromValueFunction;
-    for (const auto& spec : parameterTable)
-        if (parameterId == spec.id)
-            slider.setKeyboardSteps (KnobSteps::forUnit (spec.unit));
+    // The arrow keys step in the knob's own units, which its row in the parameter table names.
+    for (const auto& row : parameterTable)
+        if (parameterId == row.id)
+            slider.setKeyboardSteps (KnobSteps::forUnit (row.unit));
     // Typed text with no number in it keeps the knob where it is; the parameter's own reading,
     // which a host's text field uses, would take it for 0, the bottom of the range.
     slider.valueFromTextFunction = [&slider, parse = slider.valueFromTextFunction] (const juce::String& text)

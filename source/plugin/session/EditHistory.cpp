@@ -255,27 +255,24 @@ void EditHistory::applyDifference (const SoundSettings& from, const SoundSetting
 
 void EditHistory::undo()
 {
-    const juce::ScopedLock stateLocked (stateLock);
-    catchUp();
-    if (undoSteps.empty())
-        return;
-    auto step = std::move (undoSteps.back());
-    undoSteps.pop_back();
-    apply (step, false);
-    redoSteps.push_back (std::move (step));
-    changed();
+    moveStep (undoSteps, redoSteps, false);
 }
 
 void EditHistory::redo()
 {
+    moveStep (redoSteps, undoSteps, true);
+}
+
+void EditHistory::moveStep (std::deque<Step>& from, std::deque<Step>& to, bool forward)
+{
     const juce::ScopedLock stateLocked (stateLock);
     catchUp();
-    if (redoSteps.empty())
+    if (from.empty())
         return;
-    auto step = std::move (redoSteps.back());
-    redoSteps.pop_back();
-    apply (step, true);
-    undoSteps.push_back (std::move (step));
+    auto step = std::move (from.back());
+    from.pop_back();
+    apply (step, forward);
+    to.push_back (std::move (step));
     changed();
 }
 

@@ -104,6 +104,8 @@ private:
     void markEdited (Step& step);
     void push (Step step);
     void apply (const Step& step, bool forward);
+    /** Undo or redo: the newest step of from applied (forward for a redo) and kept on to. */
+    void moveStep (std::deque<Step>& from, std::deque<Step>& to, bool forward);
     void changed();
 
     juce::AudioProcessorValueTreeState& parameters;
